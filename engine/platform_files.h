@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
 namespace vernolak {
 
-using FileHandle = int;
+// A POSIX descriptor or a Windows handle, whichever the platform uses; -1 is
+// neither a valid descriptor nor a valid handle.
+using FileHandle = std::intptr_t;
 inline constexpr FileHandle kNoFile = -1;
 
 // Opens an existing file for reading only. Returns kNoFile and sets error on failure.

@@ -26,6 +26,8 @@ namespace {
 
 std::error_code LastError() { return std::error_code(errno, std::system_category()); }
 
+int Descriptor(FileHandle file) { return static_cast<int>(file); }
+
 bool IsReadOnly(const struct stat& status) {
     return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
@@ -70,7 +72,7 @@ FileHandle CreateFileForWriting(const std::string& path, std::error_code& error)
 
 std::ptrdiff_t ReadFile(FileHandle file, char* buffer, std::size_t size, std::error_code& error) {
     for (;;) {
-        const ssize_t count = ::read(file, buffer, size);
+        const ssize_t count = ::read(Descriptor(file), buffer, size);
         if (count >= 0) return count;
         if (errno != EINTR) {
             error = LastError();
@@ -81,7 +83,7 @@ std::ptrdiff_t ReadFile(FileHandle file, char* buffer, std::size_t size, std::er
 
 bool WriteFile(FileHandle file, const char* bytes, std::size_t size, std::error_code& error) {
     while (size > 0) {
-        const ssize_t count = ::write(file, bytes, size);
+        const ssize_t count = ::write(Descriptor(file), bytes, size);
         if (count < 0) {
             if (errno == EINTR) continue;
             error = LastError();
@@ -96,7 +98,7 @@ bool WriteFile(FileHandle file, const char* bytes, std::size_t size, std::error_
 bool CloseFile(FileHandle file, std::error_code& error) {
     // The descriptor is released even when close reports an error, so it is
     // never retried (a retry could close a descriptor opened meanwhile).
-    if (::close(file) != 0 && errno != EINTR) {
+    if (::close(Descriptor(file)) != 0 && errno != EINTR) {
         error = LastError();
         return false;
     }
@@ -110,7 +112,7 @@ bool IsExistingFile(const std::string& path) {
 
 bool IsSameFile(FileHandle file, const std::string& path) {
     struct stat open, named;
-    return ::fstat(file, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+    return ::fstat(Descriptor(file), &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
