@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "engine/conversion_run.h"
 #include "engine/platform_files.h"
 #include "paths/path_names.h"
@@ -46,7 +47,7 @@ struct Arguments {
 enum class ParseResult { Run, Help, Version, UsageError };
 
 ParseResult UsageError(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n%s", kProgram.data(), message.c_str(), kUsage);
+    vernolak::Print(stderr, "%s: %s\n%s", kProgram.data(), message.c_str(), kUsage);
     return ParseResult::UsageError;
 }
 
@@ -98,46 +99,62 @@ bool ConvertOne(const std::string& input, const Arguments& arguments) {
     const vernolak::ConversionReport report =
         vernolak::ConvertDxfToCsvWithReport(input, base, arguments.options);
     if (report.lineFeedInsideLine) {
-        std::fprintf(stderr,
-                     "%s: warning: %s: its lines end with LF alone, which the legacy reading "
-                     "takes for one line; --line-ends=any reads them\n",
-                     kProgram.data(), input.c_str());
+        vernolak::Print(stderr,
+                        "%s: warning: %s: its lines end with LF alone, which the legacy reading "
+                        "takes for one line; --line-ends=any reads them\n",
+                        kProgram.data(), input.c_str());
     }
     if (!report.succeeded) {
         std::string reason;
         if (report.error) reason = ": " + report.error.message();
-        std::fprintf(stderr, "%s: %s: %s %s%s\n", kProgram.data(), input.c_str(),
-                     vernolak::DescribeStep(report.failedStep), report.failedPath.c_str(),
-                     reason.c_str());
+        vernolak::Print(stderr, "%s: %s: %s %s%s\n", kProgram.data(), input.c_str(),
+                        vernolak::DescribeStep(report.failedStep), report.failedPath.c_str(),
+                        reason.c_str());
         return false;
     }
     if (arguments.verbose) {
-        std::printf("%s.csv: %llu rows, %llu polylines\n", base.c_str(),
-                    static_cast<unsigned long long>(report.rows),
-                    static_cast<unsigned long long>(report.polylines));
+        vernolak::Print(stdout, "%s.csv: %llu rows, %llu polylines\n", base.c_str(),
+                        static_cast<unsigned long long>(report.rows),
+                        static_cast<unsigned long long>(report.polylines));
     }
     return true;
+}
+
+// Reports an INPUT pattern that matched no drawing as a drawing that cannot
+// be opened.
+bool ReportNoMatch(const vernolak::InputFile& input) {
+    vernolak::Print(stderr, "%s: %s: %s %s: %s\n", kProgram.data(), input.path.c_str(),
+                    vernolak::DescribeStep(vernolak::ConversionStep::OpenInput), input.path.c_str(),
+                    input.noMatch.message().c_str());
+    return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    vernolak::CommandLine commandLine(argc, argv);
     Arguments arguments;
-    switch (ParseArguments(argc, argv, arguments)) {
+    switch (ParseArguments(commandLine.argc(), commandLine.argv(), arguments)) {
         case ParseResult::Help:
-            std::printf("%s%s", kUsage, kHelp);
+            vernolak::Print(stdout, "%s%s", kUsage, kHelp);
             return 0;
         case ParseResult::Version:
-            std::printf("%s %s\n", kProgram.data(), VERNOLAK_VERSION);
+            vernolak::Print(stdout, "%s %s\n", kProgram.data(), VERNOLAK_VERSION);
             return 0;
         case ParseResult::UsageError:
             return 2;
         case ParseResult::Run:
             break;
     }
+    const std::vector<vernolak::InputFile> inputs = vernolak::ExpandInputPatterns(arguments.inputs);
+    if (arguments.hasOutputBase && inputs.size() != 1) {
+        UsageError("-o takes one INPUT only");
+        return 2;
+    }
     bool allConverted = true;
-    for (const std::string& input : arguments.inputs) {
-        allConverted = ConvertOne(input, arguments) && allConverted;
+    for (const vernolak::InputFile& input : inputs) {
+        allConverted = (input.noMatch ? ReportNoMatch(input) : ConvertOne(input.path, arguments)) &&
+                       allConverted;
     }
     return allConverted ? 0 : 1;
 }

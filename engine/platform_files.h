@@ -17,9 +17,10 @@ inline constexpr FileHandle kNoFile = -1;
 // Opens an existing file for reading only. Returns kNoFile and sets error on failure.
 FileHandle OpenFileForReading(const std::string& path, std::error_code& error);
 
-// Creates a file for writing, or empties an existing one. A file whose
-// permissions let nobody write counts as read-only and is refused, as is a
-// directory. Returns kNoFile and sets error on failure.
+// Creates a file for writing, or empties an existing one. A read-only file
+// (the read-only attribute on Windows; no write permission bit for anybody
+// on POSIX) is refused, as is a directory. Returns kNoFile and sets error on
+// failure.
 FileHandle CreateFileForWriting(const std::string& path, std::error_code& error);
 
 // Reads up to size bytes; returns the count (0 at the end) or -1 with error set.
@@ -35,12 +36,18 @@ bool CloseFile(FileHandle file, std::error_code& error);
 bool IsExistingFile(const std::string& path);
 
 // True when path names the same file as the open handle (same device and
-// inode, whatever the spelling: hard links, symbolic links, ./x and x).
+// inode, or volume and file index, whatever the spelling: hard links,
+// symbolic links, ./x and x, short names, letter case where it does not
+// matter).
 bool IsSameFile(FileHandle file, const std::string& path);
 
 // Deletes the file at path unless nothing or a directory stands there or the
 // file is read-only. Never fails: a file that cannot be deleted stays.
 void DeleteFileIfPresent(const std::string& path);
+
+// The category of the system's own error codes, with the system's texts:
+// errno values on POSIX, Windows error codes on Windows.
+const std::error_category& SystemErrorCategory();
 
 // The decimal symbol of the user's numeric locale as one byte; '.' when it
 // cannot be read or is longer than one byte. Reads the environment the way the

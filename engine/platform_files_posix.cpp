@@ -124,6 +124,8 @@ void DeleteFileIfPresent(const std::string& path) {
     ::unlink(path.c_str());
 }
 
+const std::error_category& SystemErrorCategory() { return std::system_category(); }
+
 char DefaultDecimalSeparator() {
     // A locale object of its own: the process locale, which a toolkit may have
     // set, is neither read nor changed.

@@ -16,6 +16,7 @@
 #define NOMINMAX
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/platform_files.h"
@@ -52,6 +53,8 @@ class WindowsErrorCategory final : public std::error_category {
             case ERROR_FILE_NOT_FOUND:
             case ERROR_PATH_NOT_FOUND:
             case ERROR_INVALID_DRIVE:
+            case ERROR_BAD_NETPATH:
+            case ERROR_BAD_NET_NAME:
                 return std::errc::no_such_file_or_directory;
             case ERROR_ACCESS_DENIED:
                 return std::errc::permission_denied;
@@ -62,8 +65,16 @@ class WindowsErrorCategory final : public std::error_category {
             case ERROR_HANDLE_DISK_FULL:
                 return std::errc::no_space_on_device;
             case ERROR_INVALID_NAME:
-            case ERROR_FILENAME_EXCED_RANGE:
+            case ERROR_BAD_PATHNAME:
+            case ERROR_DIRECTORY:
                 return std::errc::invalid_argument;
+            case ERROR_FILENAME_EXCED_RANGE:
+                return std::errc::filename_too_long;
+            case ERROR_WRITE_PROTECT:
+                return std::errc::read_only_file_system;
+            case ERROR_NOT_ENOUGH_MEMORY:
+            case ERROR_OUTOFMEMORY:
+                return std::errc::not_enough_memory;
             default:
                 return std::error_condition(code, *this);
         }
@@ -80,10 +91,7 @@ class WindowsErrorCategory final : public std::error_category {
     }
 };
 
-const std::error_category& WindowsCategory() {
-    static const WindowsErrorCategory category;
-    return category;
-}
+const std::error_category& WindowsCategory() { return SystemErrorCategory(); }
 
 std::error_code LastError() {
     // Read the code before anything else runs: the first use of the category
@@ -202,12 +210,23 @@ bool IsSameFile(FileHandle file, const std::string& path) {
         ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (named == INVALID_HANDLE_VALUE) return false;
-    BY_HANDLE_FILE_INFORMATION open{}, other{};
-    const bool same = ::GetFileInformationByHandle(Handle(file), &open) &&
-                      ::GetFileInformationByHandle(named, &other) &&
-                      open.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
-                      open.nFileIndexHigh == other.nFileIndexHigh &&
-                      open.nFileIndexLow == other.nFileIndexLow;
+    // The 128-bit file identity where the file system gives one (ReFS file
+    // indexes do not fit into 64 bits); the volume serial number and the
+    // 64-bit file index elsewhere.
+    bool same = false;
+    FILE_ID_INFO openId{}, otherId{};
+    if (::GetFileInformationByHandleEx(Handle(file), FileIdInfo, &openId, sizeof openId) &&
+        ::GetFileInformationByHandleEx(named, FileIdInfo, &otherId, sizeof otherId)) {
+        same = openId.VolumeSerialNumber == otherId.VolumeSerialNumber &&
+               std::memcmp(&openId.FileId, &otherId.FileId, sizeof openId.FileId) == 0;
+    } else {
+        BY_HANDLE_FILE_INFORMATION open{}, other{};
+        same = ::GetFileInformationByHandle(Handle(file), &open) &&
+               ::GetFileInformationByHandle(named, &other) &&
+               open.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+               open.nFileIndexHigh == other.nFileIndexHigh &&
+               open.nFileIndexLow == other.nFileIndexLow;
+    }
     ::CloseHandle(named);
     return same;
 }
@@ -221,15 +240,23 @@ void DeleteFileIfPresent(const std::string& path) {
     ::DeleteFileW(WidePath(path).c_str());
 }
 
+const std::error_category& SystemErrorCategory() {
+    static const WindowsErrorCategory category;
+    return category;
+}
+
 char DefaultDecimalSeparator() {
     wchar_t symbol[8] = {};
     if (::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, symbol, 8) != 2) return '.';
     // The CSV file carries the symbol as the one byte that the system's ANSI
     // code page gives it; a symbol that needs more bytes falls back to '.'.
+    // Where the ANSI code page is UTF-8 the call takes no flags and reports
+    // no lossy conversion; every one-byte result there is ASCII.
+    const bool utf8 = ::GetACP() == CP_UTF8;
     char bytes[4] = {};
     BOOL lossy = FALSE;
-    const int size =
-        ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, symbol, 1, bytes, 4, nullptr, &lossy);
+    const int size = ::WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, symbol, 1,
+                                           bytes, 4, nullptr, utf8 ? nullptr : &lossy);
     return size == 1 && !lossy ? bytes[0] : '.';
 }
 

@@ -39,7 +39,9 @@ std::size_t FindLastSeparator(std::string_view text, std::string_view set, PathC
 
 PathRules NativePathRules() {
 #ifdef _WIN32
-    return {"\\:", PathCodePage::ShiftJis932};
+    // The program holds paths as UTF-8 on Windows, whose bytes never stand
+    // for an ASCII character; the file system takes '/' for '\\' too.
+    return {"\\/:", PathCodePage::SingleByte};
 #else
     return {"/", PathCodePage::SingleByte};
 #endif

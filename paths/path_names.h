@@ -20,7 +20,8 @@ struct PathRules {
     PathCodePage codePage;
 };
 
-// The platform's rules: '/' here; '\' and ':' with code page 932 on Windows.
+// The platform's rules: '/' on POSIX; '\', '/' and ':' on Windows, where
+// paths are held as UTF-8.
 PathRules NativePathRules();
 
 // The text after the last separator; the whole text when it has none.

@@ -81,16 +81,15 @@ TEST(ConvertCli, FailuresNameTheInputTheStepAndTheReason) {
 
     const auto failed = RunConvert(folder, {"missing.dxf", "plan.dxf"});
     EXPECT_EQ(failed.exitStatus, 1);
-    EXPECT_EQ(failed.err,
-              "vernolak-convert: missing.dxf: cannot open the drawing missing.dxf: "
-              "No such file or directory\n");
+    EXPECT_EQ(failed.err, "vernolak-convert: missing.dxf: cannot open the drawing missing.dxf: " +
+                              testing::MissingFileReason() + "\n");
     EXPECT_EQ(ReadBytes(folder / "plan.csv"), kConverted);  // the others still convert
 
     const auto noFolder = RunConvert(folder, {"-o", "no/such/out", "plan.dxf"});
     EXPECT_EQ(noFolder.exitStatus, 1);
     EXPECT_EQ(noFolder.err,
-              "vernolak-convert: plan.dxf: cannot create the output no/such/out.csv: "
-              "No such file or directory\n");
+              "vernolak-convert: plan.dxf: cannot create the output no/such/out.csv: " +
+                  testing::MissingFolderReason() + "\n");
 }
 
 TEST(ConvertCli, UsageErrors) {

@@ -1,9 +1,7 @@
-// Runs vernolak-convert as a separate process and captures what it prints.
+// Runs vernolak-convert (or another program) as a separate process and
+// captures what it prints. One source file per system starts the process.
 #pragma once
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,29 +15,22 @@ struct CommandResult {
     std::string err;
 };
 
-inline std::string ShellQuote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'') {
-            quoted += "'\\''";
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
-}
+// Runs program with arguments (UTF-8) in folder, with environment
+// assignments separated by blanks (such as "LC_ALL=C") added to the test's
+// own environment.
+CommandResult RunProgram(const std::string& program, const TempFolder& folder,
+                         const std::vector<std::string>& arguments,
+                         const std::string& environment = "LC_ALL=C");
 
-// Runs the converter with arguments, in folder, with environment assignments
-// (such as "LC_ALL=C") before it.
+// Runs the converter.
 inline CommandResult RunConvert(const TempFolder& folder, const std::vector<std::string>& arguments,
                                 const std::string& environment = "LC_ALL=C") {
-    std::string command = "cd " + ShellQuote(folder.path().string()) + " && env " + environment +
-                          " " + ShellQuote(VERNOLAK_CONVERT_PATH);
-    for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
-    command += " >" + ShellQuote(folder / ".stdout") + " 2>" + ShellQuote(folder / ".stderr");
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(folder / ".stdout"),
-            ReadBytes(folder / ".stderr")};
+    return RunProgram(VERNOLAK_CONVERT_PATH, folder, arguments, environment);
 }
+
+// The system's texts for a missing file and a missing folder, as the
+// converter reports them.
+std::string MissingFileReason();
+std::string MissingFolderReason();
 
 }  // namespace vernolak::testing

@@ -1,0 +1,48 @@
+// What the converter needs of the system it runs on: its arguments as UTF-8,
+// the drawings that an INPUT pattern names, and text on the terminal. One
+// source file per platform implements it.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace vernolak {
+
+// The program's arguments as UTF-8 texts, in the argc/argv form that main
+// receives. On POSIX these are main's own bytes; on Windows the UTF-16
+// command line, so that every file name works whatever the ANSI code page.
+class CommandLine {
+  public:
+    CommandLine(int argc, char** argv);
+    CommandLine(const CommandLine&) = delete;
+    CommandLine& operator=(const CommandLine&) = delete;
+
+    int argc() const { return static_cast<int>(pointers_.size()) - 1; }
+    char** argv() { return pointers_.data(); }
+
+  private:
+    std::vector<std::string> texts_;
+    std::vector<char*> pointers_;  // into texts_, ended by a null pointer
+};
+
+// One drawing to convert, or an INPUT pattern that named none.
+struct InputFile {
+    std::string path;
+    std::error_code noMatch;  // set when path is a pattern that matched nothing
+};
+
+// The drawings that the INPUT texts name, in order. On Windows, where the
+// command interpreter leaves patterns to the program, a text holding * or ?
+// in its last part gives the files that match it (folders are passed over),
+// sorted by name; on POSIX the shell has expanded them already and every
+// text is a path.
+std::vector<InputFile> ExpandInputPatterns(const std::vector<std::string>& inputs);
+
+// printf to stdout or stderr with UTF-8 text. A Windows console gets the
+// characters themselves, whatever its code page; files and pipes get the
+// UTF-8 bytes.
+[[gnu::format(printf, 2, 3)]] void Print(std::FILE* stream, const char* format, ...);
+
+}  // namespace vernolak

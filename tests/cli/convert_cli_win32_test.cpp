@@ -1,0 +1,138 @@
+// The converter on Windows: patterns that the program expands itself, file
+// names in any script, and files that another program holds open.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+//
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/csv_output.h"
+#include "engine/extended.h"
+#include "engine/platform_files.h"
+#include "run_command.h"
+
+namespace vernolak {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Crlf;
+using testing::ReadBytes;
+using testing::RunConvert;
+using testing::TempFolder;
+using testing::Utf8Path;
+using testing::WriteBytes;
+
+const std::string kDrawing = Crlf(
+    "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n70\n1\n0\nVERTEX\n10\n1.5\n20\n2\n30\n0\n"
+    "0\nVERTEX\n10\n3\n20\n4\n30\n0\n0\nSEQEND\n0\nEOF\n");
+const std::string kConverted = Crlf("\"X\",\"Y\",\"Z\"\n1.5,2,0\n3,4,0\n1.5,2,0\n\"\",\"\",\"\"\n");
+
+bool Exists(const std::string& path) { return fs::exists(Utf8Path(path)); }
+
+TEST(ConvertCliWindows, PatternsAreExpandedByTheProgram) {
+    TempFolder folder;
+    for (const char* name : {"a.dxf", "bx.dxf", "cx.DXF", "plan.dxf_old", "sub\\ex.dxf"}) {
+        fs::create_directories(Utf8Path(folder / "sub"));
+        WriteBytes(folder / name, kDrawing);
+    }
+    fs::create_directory(Utf8Path(folder / "dx.dxf"));  // a folder is no drawing
+
+    const auto some = RunConvert(folder, {"-v", "?x.dxf"});
+    EXPECT_EQ(some.exitStatus, 0) << some.err;
+    EXPECT_EQ(some.out, "bx.csv: 3 rows, 1 polylines\ncx.csv: 3 rows, 1 polylines\n");
+    EXPECT_FALSE(Exists(folder / "a.csv"));
+
+    const auto all = RunConvert(folder, {"-v", "*.dxf", "sub/*.dxf"});
+    EXPECT_EQ(all.exitStatus, 0) << all.err;
+    EXPECT_EQ(all.out,
+              "a.csv: 3 rows, 1 polylines\nbx.csv: 3 rows, 1 polylines\n"
+              "cx.csv: 3 rows, 1 polylines\nsub/ex.csv: 3 rows, 1 polylines\n");
+    EXPECT_EQ(ReadBytes(folder / "a.csv"), kConverted);
+    EXPECT_EQ(ReadBytes(folder / "sub\\ex.csv"), kConverted);
+    EXPECT_FALSE(Exists(folder / "plan.csv"));  // plan.dxf_old is no .dxf file
+    EXPECT_FALSE(Exists(folder / "dx.csv"));
+}
+
+TEST(ConvertCliWindows, APatternThatMatchesNothingFailsLikeAMissingFile) {
+    TempFolder folder;
+    WriteBytes(folder / "a.dxf", kDrawing);
+    const auto result = RunConvert(folder, {"nothing*.dxf", "a.dxf", "no\\such\\*.dxf"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err,
+              "vernolak-convert: nothing*.dxf: cannot open the drawing nothing*.dxf: " +
+                  testing::MissingFileReason() +
+                  "\nvernolak-convert: no\\such\\*.dxf: cannot open the drawing no\\such\\*.dxf: " +
+                  testing::MissingFolderReason() + "\n");
+    EXPECT_EQ(ReadBytes(folder / "a.csv"), kConverted);  // the others still convert
+
+    // -o takes one drawing, also when a pattern names it.
+    WriteBytes(folder / "b.dxf", kDrawing);
+    EXPECT_EQ(RunConvert(folder, {"-o", "out", "*.dxf"}).exitStatus, 2);
+    EXPECT_FALSE(Exists(folder / "out.csv"));
+    EXPECT_EQ(RunConvert(folder, {"-o", "out", "b*.dxf"}).exitStatus, 0);
+    EXPECT_EQ(ReadBytes(folder / "out.csv"), kConverted);
+}
+
+TEST(ConvertCliWindows, NamesInAnyScriptAndWithBlanks) {
+    TempFolder folder;
+    // Japanese, Greek and Korean in one name: no ANSI code page spells all of
+    // them. The folder name ends in a UTF-8 byte that code page 932 would take
+    // for the first byte of a character, in front of the separator.
+    const std::string names[] = {"図面 1.dxf", "Ελληνικά 한국어 図面.dxf", "x.あ\\plan"};
+    fs::create_directory(Utf8Path(folder / "x.あ"));
+    for (const std::string& name : names) WriteBytes(folder / name, kDrawing);
+    const auto result = RunConvert(folder, {"-v", names[0], names[1], names[2]});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "図面 1.csv: 3 rows, 1 polylines\n"
+              "Ελληνικά 한국어 図面.csv: 3 rows, 1 polylines\n"
+              "x.あ\\plan.csv: 3 rows, 1 polylines\n");
+    EXPECT_EQ(ReadBytes(folder / "図面 1.csv"), kConverted);
+    EXPECT_EQ(ReadBytes(folder / "Ελληνικά 한국어 図面.csv"), kConverted);
+    EXPECT_EQ(ReadBytes(folder / "x.あ\\plan.csv"), kConverted);
+
+    const auto missing = RunConvert(folder, {"図面 2.dxf", "図*.dxf"});
+    EXPECT_EQ(missing.exitStatus, 1);
+    EXPECT_EQ(missing.err, "vernolak-convert: 図面 2.dxf: cannot open the drawing 図面 2.dxf: " +
+                               testing::MissingFileReason() + "\n");
+}
+
+TEST(ConvertCliWindows, AnotherProgramCannotWriteTheOutputWhileARunHoldsIt) {
+    TempFolder folder;
+    WriteBytes(folder / "plan.dxf", kDrawing);
+    const std::string busy =
+        std::error_code(ERROR_SHARING_VIOLATION, SystemErrorCategory()).message();
+    {
+        // This process holds the output open as a run does.
+        const ExtendedArithmeticScope arithmetic;
+        CsvOutput output = CreateCsvOutput(folder / "out.csv", '.');
+        WriteHeaderRow(output);
+        const auto result = RunConvert(folder, {"-o", "out", "plan.dxf"});
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(result.err,
+                  "vernolak-convert: plan.dxf: cannot create the output out.csv: " + busy + "\n");
+        CloseCsvOutput(output);
+    }
+    EXPECT_EQ(ReadBytes(folder / "out.csv"), "\"X\",\"Y\",\"Z\"\r\n");
+    {
+        // An editor holds the drawing open for writing.
+        const HANDLE editor = ::CreateFileW(Utf8Path(folder / "plan.dxf").wstring().c_str(),
+                                            GENERIC_READ | GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(editor, INVALID_HANDLE_VALUE);
+        const auto result = RunConvert(folder, {"-o", "out", "plan.dxf"});
+        ::CloseHandle(editor);
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(result.err,
+                  "vernolak-convert: plan.dxf: cannot open the drawing plan.dxf: " + busy + "\n");
+    }
+    EXPECT_EQ(RunConvert(folder, {"-o", "out", "plan.dxf"}).exitStatus, 0);
+    EXPECT_EQ(ReadBytes(folder / "out.csv"), kConverted);
+}
+
+}  // namespace
+}  // namespace vernolak

@@ -1,0 +1,42 @@
+// Starts the converter through the shell on POSIX systems.
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+#include "run_command.h"
+
+namespace vernolak::testing {
+namespace {
+
+std::string ShellQuote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+}  // namespace
+
+CommandResult RunProgram(const std::string& program, const TempFolder& folder,
+                         const std::vector<std::string>& arguments,
+                         const std::string& environment) {
+    std::string command = "cd " + ShellQuote(folder.path().string()) + " && env " + environment +
+                          " " + ShellQuote(program);
+    for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
+    command += " >" + ShellQuote(folder / ".stdout") + " 2>" + ShellQuote(folder / ".stderr");
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(folder / ".stdout"),
+            ReadBytes(folder / ".stderr")};
+}
+
+std::string MissingFileReason() { return std::system_category().message(ENOENT); }
+std::string MissingFolderReason() { return std::system_category().message(ENOENT); }
+
+}  // namespace vernolak::testing
