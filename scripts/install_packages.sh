@@ -7,6 +7,9 @@ packages=(
     cmake ninja-build g++ pkg-config clang-format
     libgtest-dev libboost-dev
     qt6-base-dev xvfb xauth fonts-ipafont-gothic locales
+    # The Windows build: the cross compiler, GoogleTest's sources for it, and
+    # wine to run its tests.
+    g++-mingw-w64-x86-64-posix googletest wine wine64
 )
 
 missing=()

@@ -11,12 +11,18 @@ export WINEDLLOVERRIDES="mscoree=;mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}
 wine=$(command -v wine64 || true)
 [ -n "$wine" ] || wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine)
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+# The first start makes the prefix (some seconds). Test programs started at
+# once wait for one of them to make it under a lock; the mark is written
+# only when the prefix is complete, so nobody uses a half-made one.
+ready="$WINEPREFIX/.vernolak-prefix-ready"
+if [ ! -f "$ready" ]; then
     mkdir -p "$WINEPREFIX"
-    # One prefix for several test programs started at once: make it once.
     (
         flock 9
-        [ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot --init >/dev/null 2>&1 || true
+        if [ ! -f "$ready" ]; then
+            "$wine" wineboot --init >/dev/null 2>&1
+            touch "$ready"
+        fi
     ) 9>"$WINEPREFIX.lock"
 fi
 exec "$wine" "$@"
