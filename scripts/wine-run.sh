@@ -11,6 +11,9 @@ export WINEDLLOVERRIDES="mscoree=;mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}
 wine=$(command -v wine64 || true)
 [ -n "$wine" ] || wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine)
+wineserver=$(command -v wineserver64 || command -v wineserver || true)
+[ -n "$wineserver" ] || wineserver=/usr/lib/wine/wineserver64
+[ -x "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
 # The first start makes the prefix (some seconds). Test programs started at
 # once wait for one of them to make it under a lock; the mark is written
 # only when the prefix is complete, so nobody uses a half-made one.
@@ -25,4 +28,9 @@ if [ ! -f "$ready" ]; then
         fi
     ) 9>"$WINEPREFIX.lock"
 fi
+# The server of the prefix stays for 30 s after the last program ends:
+# wine's own server quits 3 s after it, and a program that starts just then
+# can find it gone ("recvmsg: Connection reset by peer"). A server already
+# running makes this a no-op.
+"$wineserver" -p30 >/dev/null 2>&1 || true
 exec "$wine" "$@"
