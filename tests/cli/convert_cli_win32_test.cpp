@@ -54,6 +54,12 @@ TEST(ConvertCliWindows, PatternsAreExpandedByTheProgram) {
     EXPECT_EQ(ReadBytes(folder / "sub\\ex.csv"), kConverted);
     EXPECT_FALSE(Exists(folder / "plan.csv"));  // plan.dxf_old is no .dxf file
     EXPECT_FALSE(Exists(folder / "dx.csv"));
+
+    // As in cmd.exe, a pattern ending in .* takes a name without any dot.
+    WriteBytes(folder / "site", kDrawing);
+    const auto dotStar = RunConvert(folder, {"-v", "site.*"});
+    EXPECT_EQ(dotStar.exitStatus, 0) << dotStar.err;
+    EXPECT_EQ(dotStar.out, "site.csv: 3 rows, 1 polylines\n");
 }
 
 TEST(ConvertCliWindows, APatternThatMatchesNothingFailsLikeAMissingFile) {
