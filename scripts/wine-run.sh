@@ -23,14 +23,27 @@ if [ ! -f "$ready" ]; then
     (
         flock 9
         if [ ! -f "$ready" ]; then
-            "$wine" wineboot --init >/dev/null 2>&1
+            "$wine" wineboot --init >/dev/null 2>&1 9>&-
+            # Let the server that made it end, so that it cannot quit under
+            # the next program; that one starts a lasting server below.
+            "$wineserver" -w >/dev/null 2>&1 9>&- || true
             touch "$ready"
         fi
     ) 9>"$WINEPREFIX.lock"
 fi
-# The server of the prefix stays for 30 s after the last program ends:
-# wine's own server quits 3 s after it, and a program that starts just then
-# can find it gone ("recvmsg: Connection reset by peer"). A server already
-# running makes this a no-op.
-"$wineserver" -p30 >/dev/null 2>&1 || true
+# The server of the prefix stays for 30 s after the last program ends
+# (Debian's server quits at once, and a program that starts just then finds
+# it gone: "recvmsg: Connection reset by peer"). A new server also starts
+# wine's own background programs, which keep the output of the program that
+# started them open until the server ends: a test would seem to run 30 s
+# longer. So a program of no consequence starts them, with no output, before
+# the program itself; the lock makes the others wait for that. (What the
+# lock's holder starts must not inherit the lock, or the server would hold
+# it for its whole life.)
+(
+    flock 9
+    if "$wineserver" -p30 >/dev/null 2>&1 9>&-; then
+        "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1 9>&- || true
+    fi
+) 9>"$WINEPREFIX.lock"
 exec "$wine" "$@"
