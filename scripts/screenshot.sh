@@ -19,5 +19,5 @@ env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     "$1" & program=$!
     "$2" "$3" 192 118 626 358; status=$?
     kill "$program"
-    exit $status' _ "$build/ui/vernolak" "$build/tests/ui/vernolak_screen_grab" "$out"
+    exit $status' _ "$build/ui/qt/vernolak" "$build/tests/ui/qt/vernolak_screen_grab" "$out"
 echo "Saved $out"

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "ui/main_window.h"
-#include "ui/program_start.h"
-#include "ui/user_dialogs.h"
+#include "ui/qt/main_window.h"
+#include "ui/qt/program_start.h"
+#include "ui/qt/user_dialogs.h"
 
 int main(int /*argc*/, char* argv[]) {
     if (!vernolak::DisplayIsAvailable()) {

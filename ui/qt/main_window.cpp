@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "ui/qt/main_window.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,7 @@
 #include "engine/conversion_run.h"
 #include "engine/platform_files.h"
 #include "paths/path_names.h"
-#include "ui/user_dialogs.h"
+#include "ui/qt/user_dialogs.h"
 
 namespace vernolak {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/user_dialogs.h"
+#include "ui/qt/user_dialogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>

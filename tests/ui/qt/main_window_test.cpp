@@ -1,6 +1,6 @@
 // The window as the user meets it: every control in its place with its text,
 // the frame, font and scaling, keyboard focus, and the ways to close it.
-#include "ui/main_window.h"
+#include "ui/qt/main_window.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -18,8 +18,8 @@
 #include <QWindow>
 #include <optional>
 
-#include "ui/program_start.h"
-#include "ui/user_dialogs.h"
+#include "ui/qt/program_start.h"
+#include "ui/qt/user_dialogs.h"
 
 namespace vernolak {
 namespace {

@@ -17,8 +17,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "ui/main_window.h"
-#include "ui/user_dialogs.h"
+#include "ui/qt/main_window.h"
+#include "ui/qt/user_dialogs.h"
 
 Q_DECLARE_METATYPE(vernolak::MessageKind)
 

@@ -1,4 +1,4 @@
-#include "ui/program_start.h"
+#include "ui/qt/program_start.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,7 @@
 namespace vernolak {
 namespace {
 
-#include "ui/main_icon.xpm"
+#include "ui/qt/main_icon.xpm"
 
 }  // namespace
 
