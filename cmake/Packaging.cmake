@@ -1,0 +1,95 @@
+# Installation and packages. The two programs install themselves next to their
+# targets (install(TARGETS ...) in cli/ and ui/); this file installs what a
+# Linux desktop and its package tools expect beside them, from packaging/, and
+# sets up CPack. The version of every package is PROJECT_VERSION, the same
+# that the programs print with --version.
+include(GNUInstallDirs)
+
+option(VERNOLAK_PACKAGE_CHECKS
+       "Check the desktop files and the Debian package in the tests (needs lintian, appstream, desktop-file-utils, dpkg-dev)"
+       ON)
+
+set(VERNOLAK_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+
+if(NOT WIN32)
+  # The software centres show the screenshot from a web address; docs/window.png
+  # has none of its own yet, so the default names a reserved, unreachable host.
+  set(VERNOLAK_SCREENSHOT_URL "https://vernolak.invalid/docs/window.png"
+      CACHE STRING "Web address of docs/window.png for the AppStream metainfo")
+  configure_file(${VERNOLAK_PACKAGING_DIR}/vernolak.metainfo.xml.in
+                 ${PROJECT_BINARY_DIR}/packaging/vernolak.metainfo.xml @ONLY)
+
+  # Manual pages, each from its one scdoc source, and the change log: both
+  # compressed the way Debian ships them (gzip -9n: no name, no time stamp).
+  find_program(VERNOLAK_SCDOC scdoc REQUIRED)
+  set(compressed_docs)
+  foreach(page vernolak.1 vernolak-convert.1)
+    set(output ${PROJECT_BINARY_DIR}/packaging/${page}.gz)
+    add_custom_command(
+      OUTPUT ${output}
+      COMMAND sh -c "'${VERNOLAK_SCDOC}' < '${VERNOLAK_PACKAGING_DIR}/${page}.scd' | gzip -9n > '${output}'"
+      DEPENDS ${VERNOLAK_PACKAGING_DIR}/${page}.scd
+      COMMENT "Manual page ${page}"
+      VERBATIM)
+    install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    list(APPEND compressed_docs ${output})
+  endforeach()
+  set(changelog ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+  add_custom_command(
+    OUTPUT ${changelog}
+    COMMAND sh -c "gzip -9n < '${VERNOLAK_PACKAGING_DIR}/changelog' > '${changelog}'"
+    DEPENDS ${VERNOLAK_PACKAGING_DIR}/changelog
+    VERBATIM)
+  list(APPEND compressed_docs ${changelog})
+  add_custom_target(vernolak_docs ALL DEPENDS ${compressed_docs})
+  install(FILES ${changelog} ${VERNOLAK_PACKAGING_DIR}/copyright
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+  if(VERNOLAK_BUILD_UI)
+    install(FILES ${VERNOLAK_PACKAGING_DIR}/vernolak.desktop
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${PROJECT_BINARY_DIR}/packaging/vernolak.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    # The 32 x 32 picture is the program's own icon; the larger ones render
+    # the same pixels (packaging/icons/render_icons.sh).
+    foreach(size 32 48 64 128 256)
+      install(FILES ${VERNOLAK_PACKAGING_DIR}/icons/vernolak-${size}.png
+              DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+              RENAME vernolak.png)
+    endforeach()
+  endif()
+endif()
+
+# CPack: one set-up for every platform. Each platform chooses its generator
+# and VERNOLAK_PACKAGE_ARCH, the last part of the package file name
+# vernolak-VERSION-ARCH.
+set(CPACK_PACKAGE_NAME vernolak)
+set(CPACK_PACKAGE_VENDOR "VERNOLAK developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "DXF polyline vertices to CSV files")
+set(CPACK_PACKAGE_DESCRIPTION_FILE ${VERNOLAK_PACKAGING_DIR}/description.txt)
+set(CPACK_STRIP_FILES ON)
+
+if(NOT WIN32)
+  set(CPACK_GENERATOR DEB)
+  execute_process(COMMAND dpkg --print-architecture
+                  OUTPUT_VARIABLE VERNOLAK_PACKAGE_ARCH
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT VERNOLAK_PACKAGE_ARCH)
+    set(VERNOLAK_PACKAGE_ARCH ${CMAKE_SYSTEM_PROCESSOR})
+  endif()
+  set(VERNOLAK_PACKAGE_MAINTAINER "VERNOLAK developers <maintainers@vernolak.invalid>"
+      CACHE STRING "Maintainer field of the Debian package")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VERNOLAK_PACKAGE_MAINTAINER}")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${VERNOLAK_PACKAGE_ARCH})
+  set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # The run-time libraries, and their versions, come from dpkg-shlibdeps.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The window asks for IPAPGothic where MS PGothic is missing.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-ipafont-gothic)
+endif()
+set(VERNOLAK_PACKAGE_FILE_NAME "vernolak-${PROJECT_VERSION}-${VERNOLAK_PACKAGE_ARCH}")
+set(CPACK_PACKAGE_FILE_NAME ${VERNOLAK_PACKAGE_FILE_NAME})
+
+include(CPack)
