@@ -21,6 +21,8 @@ options_in() {
         sed -E 's/^[[:space:][(|,]//' | sort -u
 }
 
+joined() { tr '\n' ' ' <<<"$1"; }
+
 status=0
 help_options=$(options_in <<<"$help")
 man_options=$(options_in <<<"$man_text")
@@ -44,9 +46,11 @@ help_statuses=$(grep -i '^exit status:' <<<"$help" | grep -oE '\b[0-9]+ (when|on
 man_statuses=$(sed -n '/^# EXIT STATUS/,/^# /p' "$man_page" | grep -oE '^\*[0-9]+\*$' |
     tr -d '*' | sort -u)
 if [ -z "$help_statuses" ] || [ "$help_statuses" != "$man_statuses" ]; then
-    echo "$man_page: exit statuses" $man_statuses "differ from --help:" $help_statuses
+    echo "$man_page: exit statuses $(joined "$man_statuses")differ from --help:" \
+        "$(joined "$help_statuses")"
     status=1
 fi
 
-[ $status -eq 0 ] && echo "$man_page: options and exit statuses match --help:" $help_options
+[ $status -eq 0 ] &&
+    echo "$man_page: options and exit statuses match --help: $(joined "$help_options")"
 exit $status
