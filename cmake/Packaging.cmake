@@ -10,6 +10,9 @@ option(VERNOLAK_PACKAGE_CHECKS
        ON)
 
 set(VERNOLAK_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+# Folders get rwxr-xr-x whatever the umask of the one who installs or packages.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 if(NOT WIN32)
   # The software centres show the screenshot from a web address; docs/window.png
@@ -21,13 +24,29 @@ if(NOT WIN32)
 
   # Manual pages, each from its one scdoc source, and the change log: both
   # compressed the way Debian ships them (gzip -9n: no name, no time stamp).
+  # The pages carry the date of the latest change-log entry rather than the
+  # day of the build, so that the same sources give the same pages.
   find_program(VERNOLAK_SCDOC scdoc REQUIRED)
+  find_program(VERNOLAK_DPKG_PARSECHANGELOG dpkg-parsechangelog)
+  set(page_env)
+  if(VERNOLAK_DPKG_PARSECHANGELOG)
+    execute_process(
+      COMMAND ${VERNOLAK_DPKG_PARSECHANGELOG} -l ${VERNOLAK_PACKAGING_DIR}/changelog -S Timestamp
+      OUTPUT_VARIABLE page_date OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(page_date MATCHES "^[0-9]+$")
+      set(page_env ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${page_date})
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${VERNOLAK_PACKAGING_DIR}/changelog)
+  endif()
   set(compressed_docs)
   foreach(page vernolak.1 vernolak-convert.1)
-    set(output ${PROJECT_BINARY_DIR}/packaging/${page}.gz)
+    set(page_file ${PROJECT_BINARY_DIR}/packaging/${page})
+    set(output ${page_file}.gz)
     add_custom_command(
       OUTPUT ${output}
-      COMMAND sh -c "'${VERNOLAK_SCDOC}' < '${VERNOLAK_PACKAGING_DIR}/${page}.scd' | gzip -9n > '${output}'"
+      COMMAND ${page_env} sh -c "'${VERNOLAK_SCDOC}' < '${VERNOLAK_PACKAGING_DIR}/${page}.scd' > '${page_file}'"
+      COMMAND gzip -9nf ${page_file}
       DEPENDS ${VERNOLAK_PACKAGING_DIR}/${page}.scd
       COMMENT "Manual page ${page}"
       VERBATIM)
