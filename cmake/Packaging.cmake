@@ -1,8 +1,8 @@
 # Installation and packages. The two programs install themselves next to their
 # targets (install(TARGETS ...) in cli/ and ui/); this file installs what a
 # Linux desktop and its package tools expect beside them, from packaging/, and
-# sets up CPack. The version of every package is PROJECT_VERSION, the same
-# that the programs print with --version.
+# sets up CPack. The version of every package is PROJECT_VERSION, the one
+# that vernolak-convert --version prints.
 include(GNUInstallDirs)
 
 option(VERNOLAK_PACKAGE_CHECKS
@@ -40,7 +40,11 @@ if(NOT WIN32)
                  ${VERNOLAK_PACKAGING_DIR}/changelog)
   endif()
   set(compressed_docs)
-  foreach(page vernolak.1 vernolak-convert.1)
+  set(pages vernolak-convert.1)
+  if(VERNOLAK_BUILD_UI)
+    list(APPEND pages vernolak.1)
+  endif()
+  foreach(page ${pages})
     set(page_file ${PROJECT_BINARY_DIR}/packaging/${page})
     set(output ${page_file}.gz)
     add_custom_command(
