@@ -9,7 +9,7 @@ cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci
 
-if [ -d .git ]; then
+if [ -e .git ]; then
     git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
     echo "Formatting: clean"
 fi
