@@ -6,60 +6,30 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
-#include "../engine/test_files.h"
+#include "fake_front_end.h"
 
 namespace vernolak {
 namespace {
 
-using testing::Crlf;
-using testing::ReadBytes;
-using testing::TempFolder;
-using testing::WriteBytes;
+using namespace vernolak::testing;
 
-class FakeFrontEnd final : public WindowFrontEnd {
+// Makes a folder the working folder for its lifetime.
+class WorkingFolder {
   public:
-    std::string FieldText(PathField field) override {
-        if (failOnRead) throw std::runtime_error("field unreadable");
-        return field == PathField::Input ? input : output;
+    explicit WorkingFolder(const std::filesystem::path& folder)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
     }
-    void SetFieldText(PathField field, const std::string& text) override {
-        (field == PathField::Input ? input : output) = text;
-    }
-    void FocusField(PathField field) override {
-        events.push_back(field == PathField::Input ? "focus Edit1" : "focus Edit2");
-    }
-    void Beep() override { events.push_back("beep"); }
-    void ShowMessageBox(const std::string& text, MessageKind kind) override {
-        events.push_back((kind == MessageKind::Warning ? "warning " : "information ") + text);
-    }
-    void ShowErrorBox(const std::string& text) override { events.push_back("error " + text); }
-    std::optional<std::string> RunFileDialog(const FileDialogRequest& request) override {
-        events.push_back("dialog " + std::string(request.settings->name) + " [" +
-                         request.initialFolder + "] [" + request.fileName + "]");
-        return answer;
-    }
-    void CloseWindow() override { events.push_back("close"); }
+    ~WorkingFolder() { std::filesystem::current_path(previous_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
 
-    std::string input, output;
-    bool failOnRead = false;
-    std::optional<std::string> answer;
-    std::vector<std::string> events;
+  private:
+    std::filesystem::path previous_;
 };
-
-using Events = std::vector<std::string>;
-
-const std::string kClosedPolyline = Crlf(
-    "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n70\n1\n0\nVERTEX\n10\n1.5\n20\n2\n30\n0\n"
-    "0\nVERTEX\n10\n3\n20\n-4.25\n30\n0\n0\nSEQEND\n0\nEOF\n");
-const std::string kClosedPolylineCsv =
-    Crlf("\"X\",\"Y\",\"Z\"\n1.5,2,0\n3,-4.25,0\n1.5,2,0\n\"\",\"\",\"\"\n");
-
-std::string Warning(std::string_view text) { return "warning " + std::string(text); }
 
 struct InputCheckCase {
     const char* what;
@@ -78,6 +48,7 @@ TEST(WindowCommands, ConvertChecksTheFieldsInOrder) {
          "missing",
          "",
          {"beep", Warning(M::kNoOutput), "focus Edit2"}},
+        {"output empty, input there", "plan", "", {"beep", Warning(M::kNoOutput), "focus Edit2"}},
         {"input missing", "missing", "out", {"beep", Warning(M::kMissingInput), "focus Edit1"}},
         {"blanks are a name", "  ", "out", {"beep", Warning(M::kMissingInput), "focus Edit1"}},
         {"a typed extension gets another",
@@ -111,7 +82,7 @@ TEST(WindowCommands, ConvertWritesTheCsvFileAndSaysSo) {
     frontEnd.input = folder / "plan";
     frontEnd.output = folder / "out";
     WindowCommands(frontEnd).Button2Click();
-    EXPECT_EQ(frontEnd.events, Events{"information " + std::string(CommandMessages::kConverted)});
+    EXPECT_EQ(frontEnd.events, Events{Information(CommandMessages::kConverted)});
     EXPECT_EQ(ReadBytes(folder / "out.csv"), kClosedPolylineCsv);
 
     // The run adds ".csv" whatever the field ends with.
@@ -119,6 +90,25 @@ TEST(WindowCommands, ConvertWritesTheCsvFileAndSaysSo) {
     frontEnd.output = folder / "list.csv";
     WindowCommands(frontEnd).Button2Click();
     EXPECT_EQ(ReadBytes(folder / "list.csv.csv"), kClosedPolylineCsv);
+}
+
+// Relative paths are taken from the working folder, by both the convert and
+// the browse command, and folder and file names may be Japanese.
+TEST(WindowCommands, RelativeJapanesePaths) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "図面");
+    std::filesystem::create_directories(folder.path() / "出力");
+    WriteBytes(folder / "図面/平面図.dxf", kClosedPolyline);
+    const WorkingFolder here(folder.path());
+    FakeFrontEnd frontEnd;
+    frontEnd.input = "図面/平面図";
+    frontEnd.output = "出力/一覧";
+    WindowCommands commands(frontEnd);
+    commands.Button2Click();
+    commands.Button1Click();
+    EXPECT_EQ(frontEnd.events, (Events{Information(CommandMessages::kConverted),
+                                       "dialog OpenDialog1 [図面] [平面図]"}));
+    EXPECT_EQ(ReadBytes(folder / "出力/一覧.csv"), kClosedPolylineCsv);
 }
 
 TEST(WindowCommands, FailedConversionWarnsWithoutBeep) {
@@ -197,18 +187,21 @@ TEST(WindowCommands, ShowExitAndErrors) {
     WindowCommands commands(frontEnd);
     commands.FormShow();
     commands.Button4Click();
-    frontEnd.failOnRead = true;
+    frontEnd.readFailure = std::make_exception_ptr(std::runtime_error("field unreadable"));
     commands.Button2Click();  // the error is shown and the window carries on
     commands.Button1Click();
-    EXPECT_EQ(frontEnd.events,
-              (Events{"focus Edit1", "close", "error field unreadable", "error field unreadable"}));
+    frontEnd.readFailure = std::make_exception_ptr(42);  // not even a standard exception
+    commands.Button3Click();
+    EXPECT_EQ(frontEnd.events, (Events{"focus Edit1", "close", "error field unreadable",
+                                       "error field unreadable", "error Unknown error"}));
 }
 
 TEST(WindowCommands, ApplicationTitleFromTheProgramFile) {
     const std::pair<const char*, const char*> cases[] = {
-        {"vernolak", "Vernolak"},   {"/usr/bin/vernolak", "Vernolak"},
-        {"/opt/my.tool.exe", "My"}, {"/opt/VERNOLAK.EXE", "Vernolak"},
-        {"/opt/.hidden", ""},       {"/opt/ほげ.exe", "ほげ"},
+        {"vernolak", "Vernolak"},          {"/usr/bin/vernolak", "Vernolak"},
+        {"/opt/my.tool.exe", "My"},        {"/opt/dwg.tools/my.tool", "My"},
+        {"/opt/VERNOLAK.EXE", "Vernolak"}, {"/opt/.hidden", ""},
+        {"/opt/ほげ.exe", "ほげ"},
     };
     for (const auto& [path, title] : cases) EXPECT_EQ(ApplicationTitle(path), title) << path;
 }

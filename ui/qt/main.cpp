@@ -18,8 +18,8 @@ int main(int /*argc*/, char* argv[]) {
     // options, the toolkit's own (-platform, -style, ...) included.
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
-    QApplication::setApplicationName(
-        vernolak::ApplicationTitle(QCoreApplication::applicationFilePath()));
+    QApplication::setApplicationName(QString::fromStdString(
+        vernolak::ApplicationTitle(QApplication::applicationFilePath().toStdString())));
     QApplication::setWindowIcon(vernolak::MainIcon());
 
     vernolak::PlatformDialogs dialogs;

@@ -10,80 +10,89 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTextDocument>
-#include <exception>
-#include <string>
+#include <algorithm>
+#include <vector>
 
-#include "engine/conversion_run.h"
-#include "engine/platform_files.h"
-#include "paths/path_names.h"
 #include "ui/qt/user_dialogs.h"
+#include "window/window_layout.h"
 
 namespace vernolak {
 namespace {
 
-// The notes under the convert button, one line each, broken where the
-// window's width made them break when the text was laid out.
-const char16_t kNotes[] =
-    u"ライトウェポンポリライン、スプライン、複合（ブロック）図形、等には対応して\n"
-    u"いません。\n"
-    u"必要な複合（ブロック）図形は分解して、R12又はR13形式ＤＸＦとして出力し\n"
-    u"たものを利用して下さい。ポリラインを分解してしまわないように注意して下さ\n"
-    u"い。閉じたポリラインの場合には、最後に第１点を入れるようにしています。\n"
-    u"ポリラインが複数ある場合には、間に１行の空行を入れるようにしています。";
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QFont WindowFont() {
+    const FontRequest& request = MainWindowFont();
+    // The face the layout was made with first, then its fallbacks; the style
+    // hint covers systems with none of them. Qt has no character set to ask
+    // for: it picks a face that has the characters of the text.
+    QStringList families{FromUtf8(request.face)};
+    for (const std::string_view face : request.fallbackFaces) families << FromUtf8(face);
     QFont font;
-    // The face the layout was made with first, then a proportional Japanese
-    // gothic of the same build; the style hint covers systems with neither.
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                      QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック")});
+    font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(17);  // the em height; the line height comes on top
+    // The table asks for the em height in pixels as a negative height, which
+    // is what a pixel size is here; the line height comes on top.
+    font.setPixelSize(-request.height);
     return font;
 }
 
-QString FromBytes(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
+QPlainTextEdit* MakeNotes(const QString& text, QWidget* parent) {
+    auto* memo = new QPlainTextEdit(text, parent);
+    memo->setReadOnly(true);
+    memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // A text box of the platform keeps about two pixels from its border; the
+    // notes' lines were broken to fit that width.
+    memo->document()->setDocumentMargin(2);
+    return memo;
 }
 
-std::string ToBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
-
-template <typename Control>
-Control* Place(Control* control, const char* name, int left, int top, int width, int height) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(left, top, width, height);
+QWidget* MakeControl(const ControlLayout& layout, QWidget* parent) {
+    const QString text = FromUtf8(layout.text);
+    QWidget* control = nullptr;
+    switch (layout.kind) {
+        case ControlKind::Label: {
+            auto* label = new QLabel(text, parent);
+            label->setTextFormat(Qt::PlainText);
+            control = label;
+            break;
+        }
+        case ControlKind::Edit:
+            control = new QLineEdit(text, parent);
+            break;
+        case ControlKind::Memo:
+            control = MakeNotes(text, parent);
+            break;
+        case ControlKind::Button:
+            control = new QPushButton(text, parent);
+            break;
+    }
+    control->setObjectName(FromUtf8(layout.name));
+    control->setGeometry(layout.left, layout.top, layout.width, layout.height);
+    if (layout.bold) {
+        QFont bold = parent->font();
+        bold.setBold(true);
+        control->setFont(bold);
+    }
+    // A control with a place in the Tab cycle but no stop there (the notes)
+    // still takes the focus from a click, so that its text can be copied.
+    control->setFocusPolicy(layout.tabStop         ? Qt::StrongFocus
+                            : layout.tabOrder >= 0 ? Qt::ClickFocus
+                                                   : Qt::NoFocus);
     return control;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QFileDialog* MakeFileDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode,
-                            const QString& filter, const QString& suffix) {
-    auto* dialog = new QFileDialog(parent);
-    dialog->setObjectName(QString::fromLatin1(name));
-    dialog->setAcceptMode(mode);
-    // An open dialog takes only an existing file; a save dialog takes any
-    // name and asks before an existing file is replaced.
-    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                        : QFileDialog::AnyFile);
-    dialog->setNameFilter(filter);
-    dialog->setDefaultSuffix(suffix);
-    dialog->setSizeGripEnabled(true);
-    return dialog;
-}
-
-QFileDialog* MakeOpenDialog(QWidget* parent) {
-    return MakeFileDialog(parent, "OpenDialog1", QFileDialog::AcceptOpen,
-                          QStringLiteral("DXF Files(*.dxf)"), QStringLiteral("dxf"));
-}
-
-QFileDialog* MakeSaveDialog(QWidget* parent) {
-    return MakeFileDialog(parent, "SaveDialog1", QFileDialog::AcceptSave,
-                          QStringLiteral("CSV Files(*.csv)"), QStringLiteral("csv"));
+template <typename Control>
+Control* Find(const QWidget* window, std::string_view name) {
+    auto* control = window->findChild<Control*>(FromUtf8(name), Qt::FindDirectChildrenOnly);
+    if (control == nullptr)
+        qFatal("the layout has no control %s", FromUtf8(name).toUtf8().constData());
+    return control;
 }
 
 }  // namespace
@@ -94,164 +103,100 @@ TForm1::TForm1(UserDialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       dialogs_(dialogs),
-      decimalSeparator_(DefaultDecimalSeparator()) {
+      commands_(*this) {
+    const WindowFrame& frame = MainWindowFrame();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("VERNOLAK"));
+    setWindowTitle(FromUtf8(frame.title));
     setFont(WindowFont());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    setFixedSize(626, 358);
-    move(192, 118);  // the outer corner, frame included
+    setFixedSize(frame.clientWidth, frame.clientHeight);
+    move(frame.left, frame.top);  // the outer corner, frame included
 
-    Edit1 = Place(new QLineEdit(this), "Edit1", 40, 40, 401, 25);
-    Label1 = Place(
-        MakeLabel(this,
-                  QStringLiteral("このツールは、ＤＸＦファイル内のポリライン頂点データの座標を"
-                                 "ＣＳＶファイルにします。")),
-        "Label1", 8, 8, 611, 17);
-    Memo1 = Place(new QPlainTextEdit(QString::fromUtf16(kNotes), this), "Memo1", 40, 176, 545, 137);
-    Button1 = Place(new QPushButton(QStringLiteral("参照"), this), "Button1", 496, 40, 89, 25);
-    Button2 = Place(new QPushButton(QStringLiteral("変換↓"), this), "Button2", 256, 72, 113, 41);
-    Edit2 = Place(new QLineEdit(this), "Edit2", 40, 120, 401, 25);
-    Button3 = Place(new QPushButton(QStringLiteral("参照"), this), "Button3", 496, 120, 89, 25);
-    Button4 =
-        Place(new QPushButton(QStringLiteral("終了(&X)"), this), "Button4", 256, 320, 113, 33);
-    OpenDialog1 = MakeOpenDialog(this);
-    Label2 = Place(MakeLabel(this, QStringLiteral(".DXF")), "Label2", 448, 48, 38, 17);
-    Label3 = Place(MakeLabel(this, QStringLiteral(".CSV")), "Label3", 448, 128, 40, 17);
-    SaveDialog1 = MakeSaveDialog(this);
-
-    QFont bold = font();
-    bold.setBold(true);
-    Label2->setFont(bold);
-    Label3->setFont(bold);
-
-    Memo1->setReadOnly(true);
-    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Memo1->setFocusPolicy(Qt::ClickFocus);  // a click selects and copies; Tab passes it by
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // A text box of the platform keeps about two pixels from its border; the
-    // notes' lines were broken to fit that width.
-    Memo1->document()->setDocumentMargin(2);
-
-    for (QWidget* control : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Button1),
-                             static_cast<QWidget*>(Button2), static_cast<QWidget*>(Edit2),
-                             static_cast<QWidget*>(Button3), static_cast<QWidget*>(Button4)}) {
-        control->setFocusPolicy(Qt::StrongFocus);
+    std::vector<std::pair<int, QWidget*>> tabStops;
+    for (const ControlLayout& layout : MainWindowControls()) {
+        QWidget* control = MakeControl(layout, this);
+        if (layout.tabStop) tabStops.emplace_back(layout.tabOrder, control);
     }
-    setTabOrder(Edit1, Button1);
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, Edit2);
-    setTabOrder(Edit2, Button3);
-    setTabOrder(Button3, Button4);
+    std::sort(tabStops.begin(), tabStops.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < tabStops.size(); ++i) {
+        setTabOrder(tabStops[i - 1].second, tabStops[i].second);
+    }
 
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { RunCommand(&TForm1::Button1Click, Button1); });
-    connect(Button2, &QPushButton::clicked, this,
-            [this] { RunCommand(&TForm1::Button2Click, Button2); });
-    connect(Button3, &QPushButton::clicked, this,
-            [this] { RunCommand(&TForm1::Button3Click, Button3); });
-    connect(Button4, &QPushButton::clicked, this,
-            [this] { RunCommand(&TForm1::Button4Click, Button4); });
+    Edit1 = Find<QLineEdit>(this, "Edit1");
+    Label1 = Find<QLabel>(this, "Label1");
+    Memo1 = Find<QPlainTextEdit>(this, "Memo1");
+    Button1 = Find<QPushButton>(this, "Button1");
+    Button2 = Find<QPushButton>(this, "Button2");
+    Edit2 = Find<QLineEdit>(this, "Edit2");
+    Button3 = Find<QPushButton>(this, "Button3");
+    Button4 = Find<QPushButton>(this, "Button4");
+    Label2 = Find<QLabel>(this, "Label2");
+    Label3 = Find<QLabel>(this, "Label3");
+    OpenDialog1 = MakeFileDialog(this, {&OpenDialogSettings(), {}, {}});
+    SaveDialog1 = MakeFileDialog(this, {&SaveDialogSettings(), {}, {}});
+
+    connect(Button1, &QPushButton::clicked, this, [this] { commands_.Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { commands_.Button2Click(); });
+    connect(Button3, &QPushButton::clicked, this, [this] { commands_.Button3Click(); });
+    connect(Button4, &QPushButton::clicked, this, [this] { commands_.Button4Click(); });
 }
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) FormShow(this);
+    if (!event->spontaneous()) commands_.FormShow();
 }
 
 void TForm1::changeEvent(QEvent* event) {
-    // The user changed the regional settings: later conversions write the
-    // decimal symbol now in force.
-    if (event->type() == QEvent::LocaleChange) decimalSeparator_ = DefaultDecimalSeparator();
+    if (event->type() == QEvent::LocaleChange) commands_.RegionalSettingsChanged();
     QWidget::changeEvent(event);
 }
 
-void TForm1::FormShow(QObject*) { Edit1->setFocus(); }
-
-void TForm1::Button1Click(QObject*) {
-    QString start = Edit1->text();
-    // A field that names no drawing says nothing about where to look.
-    if (!IsExistingFile(ToBytes(start + QStringLiteral(".dxf")))) start.clear();
-    if (const std::optional<QString> chosen = BrowseFrom(OpenDialog1, MakeOpenDialog, start)) {
-        Edit1->setText(*chosen);
-    }
+QLineEdit* TForm1::Field(PathField field) const {
+    return field == PathField::Input ? Edit1 : Edit2;
 }
 
-void TForm1::Button3Click(QObject*) {
-    if (const std::optional<QString> chosen =
-            BrowseFrom(SaveDialog1, MakeSaveDialog, Edit2->text())) {
-        Edit2->setText(*chosen);
-    }
+std::string TForm1::FieldText(PathField field) {
+    return QFile::encodeName(Field(field)->text()).toStdString();
 }
 
-void TForm1::Button2Click(QObject*) {
-    const QString inputBase = Edit1->text();
-    const QString outputBase = Edit2->text();
-    if (inputBase.isEmpty()) {
-        ShowInputWarning(QStringLiteral("変換元DXFファイルを指定して下さい"), Edit1);
-        return;
-    }
-    if (outputBase.isEmpty()) {
-        ShowInputWarning(QStringLiteral("変換先CSVファイルを指定して下さい"), Edit2);
-        return;
-    }
-    const std::string dxfPath = ToBytes(inputBase + QStringLiteral(".dxf"));
-    if (!IsExistingFile(dxfPath)) {
-        ShowInputWarning(QStringLiteral("指定したDXFファイルが存在しません"), Edit1);
-        return;
-    }
-    ConversionOptions options;
-    options.decimalSeparator = decimalSeparator_;
-    if (ConvertDxfToCsv(dxfPath, ToBytes(outputBase), options)) {
-        dialogs_.ShowMessageBox(this, QStringLiteral("変換しました！"), MessageKind::Information);
-    } else {
-        dialogs_.ShowMessageBox(this, QStringLiteral("変換出来ませんでした！"),
-                                MessageKind::Warning);
-    }
+void TForm1::SetFieldText(PathField field, const std::string& text) {
+    Field(field)->setText(QFile::decodeName(QByteArray::fromStdString(text)));
 }
 
-void TForm1::Button4Click(QObject*) { close(); }
-
-void TForm1::RunCommand(void (TForm1::*handler)(QObject*), QObject* sender) {
-    try {
-        (this->*handler)(sender);
-    } catch (const std::exception& error) {
-        dialogs_.ShowErrorBox(this, QString::fromLocal8Bit(error.what()));
-    } catch (...) {
-        // Nothing may cross the event loop: it would end the program.
-        dialogs_.ShowErrorBox(this, QStringLiteral("Unknown error"));
-    }
+void TForm1::FocusField(PathField field) {
+    QLineEdit* edit = Field(field);
+    // Select the whole text here rather than on the focus event: after a
+    // message box the window may still be inactive, and the focus then
+    // arrives only with its activation, which keeps the selection as it was.
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
 }
 
-void TForm1::ShowInputWarning(const QString& text, QLineEdit* fieldAtFault) {
-    dialogs_.Beep();
-    dialogs_.ShowMessageBox(this, text, MessageKind::Warning);
-    // Select the whole text, as keyboard focus does, so that typing replaces
-    // it. Select it here rather than on the focus event: while the box was up
-    // the window was inactive, and the focus may arrive only with its
-    // activation, which keeps the selection as it was.
-    fieldAtFault->setFocus(Qt::OtherFocusReason);
-    fieldAtFault->selectAll();
+void TForm1::Beep() { dialogs_.Beep(); }
+
+void TForm1::ShowMessageBox(const std::string& text, MessageKind kind) {
+    dialogs_.ShowMessageBox(this, QString::fromStdString(text), kind);
 }
 
-std::optional<QString> TForm1::BrowseFrom(QFileDialog*& dialog,
-                                          QFileDialog* (*makeDialog)(QWidget*),
-                                          const QString& fieldText) {
-    // Each use starts from a new dialog, preset from the field alone: a used
-    // dialog keeps the name it was given, and an empty name cannot clear it.
+void TForm1::ShowErrorBox(const std::string& text) {
+    dialogs_.ShowErrorBox(this, QString::fromStdString(text));
+}
+
+std::optional<std::string> TForm1::RunFileDialog(const FileDialogRequest& request) {
+    // Each use starts from a new dialog, preset from the request alone: a
+    // used dialog keeps the name it was given, and an empty name cannot
+    // clear it.
+    QFileDialog*& dialog = request.settings->forSaving ? SaveDialog1 : OpenDialog1;
     delete dialog;
-    dialog = makeDialog(this);
-    const std::string path = ToBytes(fieldText);
-    const QString folder = FromBytes(InitialDialogFolder(ExtractFolderPart(path)));
-    dialog->setDirectory(folder.isEmpty() ? QDir::currentPath()
-                                          : QDir::current().absoluteFilePath(folder));
-    dialog->selectFile(FromBytes(ExtractNamePart(path)));
+    dialog = nullptr;
+    dialog = MakeFileDialog(this, request);
     const std::optional<QString> chosen = dialogs_.RunFileDialog(*dialog);
     if (!chosen) return std::nullopt;
-    return FromBytes(RemoveExtension(ToBytes(QDir::toNativeSeparators(*chosen))));
+    return QFile::encodeName(QDir::toNativeSeparators(*chosen)).toStdString();
 }
+
+void TForm1::CloseWindow() { close(); }
 
 }  // namespace vernolak

@@ -1,12 +1,14 @@
 // The program's one window: two path fields with their browse buttons, the
-// convert and exit buttons and the notes. The window holds no logic of its
-// own: its commands check the user's input, call the conversion engine and
-// report through UserDialogs.
+// convert and exit buttons and the notes, built from the layout tables of
+// window/. The window holds no logic of its own: each click goes to
+// WindowCommands, which reaches the window back through WindowFrontEnd, and
+// the boxes and dialogs come from UserDialogs.
 #pragma once
 
-#include <QString>
 #include <QWidget>
-#include <optional>
+#include <string>
+
+#include "window/window_commands.h"
 
 class QEvent;
 class QFileDialog;
@@ -20,13 +22,13 @@ namespace vernolak {
 
 class UserDialogs;
 
-class TForm1 final : public QWidget {
+class TForm1 final : public QWidget, private WindowFrontEnd {
     Q_OBJECT
 
   public:
     // Builds the window with both fields empty, hidden, at its fixed place
-    // and size. The commands talk to the user through dialogs, which must
-    // outlive the window.
+    // and size. The window talks to the user through dialogs, which must
+    // outlive it.
     explicit TForm1(UserDialogs& dialogs, QWidget* parent = nullptr);
 
   protected:
@@ -34,21 +36,18 @@ class TForm1 final : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
-    void FormShow(QObject* Sender);
-    void Button1Click(QObject* Sender);
-    void Button2Click(QObject* Sender);
-    void Button3Click(QObject* Sender);
-    void Button4Click(QObject* Sender);
+    // WindowFrontEnd: texts cross as UTF-8, file names in the bytes that
+    // the file system takes.
+    std::string FieldText(PathField field) override;
+    void SetFieldText(PathField field, const std::string& text) override;
+    void FocusField(PathField field) override;
+    void Beep() override;
+    void ShowMessageBox(const std::string& text, MessageKind kind) override;
+    void ShowErrorBox(const std::string& text) override;
+    std::optional<std::string> RunFileDialog(const FileDialogRequest& request) override;
+    void CloseWindow() override;
 
-    // Runs a click handler; an error that escapes it is shown in a box and
-    // the window carries on.
-    void RunCommand(void (TForm1::*handler)(QObject*), QObject* sender);
-    void ShowInputWarning(const QString& text, QLineEdit* fieldAtFault);
-    // Replaces the dialog with a new one from makeDialog, presets its folder
-    // and file name from a field's text, shows it and returns the confirmed
-    // path without its extension, or nothing on cancel.
-    std::optional<QString> BrowseFrom(QFileDialog*& dialog, QFileDialog* (*makeDialog)(QWidget*),
-                                      const QString& fieldText);
+    QLineEdit* Field(PathField field) const;
 
     QLineEdit* Edit1;
     QLabel* Label1;
@@ -58,13 +57,13 @@ class TForm1 final : public QWidget {
     QLineEdit* Edit2;
     QPushButton* Button3;
     QPushButton* Button4;
-    QFileDialog* OpenDialog1;
+    QFileDialog* OpenDialog1 = nullptr;
     QLabel* Label2;
     QLabel* Label3;
-    QFileDialog* SaveDialog1;
+    QFileDialog* SaveDialog1 = nullptr;
 
     UserDialogs& dialogs_;
-    char decimalSeparator_;  // the user's decimal symbol, for the CSV numbers
+    WindowCommands commands_;
 };
 
 // The one main window of the running program; set by the program's entry.

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -28,6 +30,10 @@ class CentredMessageBox final : public QMessageBox {
     }
 };
 
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 }  // namespace
 
 QMessageBox* MakeMessageBox(QWidget* owner, const QString& text, MessageKind kind) {
@@ -43,6 +49,39 @@ QMessageBox* MakeMessageBox(QWidget* owner, const QString& text, MessageKind kin
     return box;
 }
 
+QMessageBox* MakeErrorBox(QWidget* owner, const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Critical, QCoreApplication::applicationName(), text,
+                                QMessageBox::Ok, owner);
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+QFileDialog* MakeFileDialog(QWidget* owner, const FileDialogRequest& request) {
+    const FileDialogSettings& settings = *request.settings;
+    auto* dialog = new QFileDialog(owner);
+    dialog->setObjectName(FromUtf8(settings.name));
+    // An open dialog takes only an existing file; a save dialog takes any
+    // name and asks before an existing file is replaced.
+    dialog->setAcceptMode(settings.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(settings.forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The dialog takes its patterns from the parentheses at the end of the
+    // description; a description without them gets the pattern added.
+    QString filter = FromUtf8(settings.filterDescription);
+    const QString pattern = FromUtf8(settings.filterPattern);
+    if (!filter.endsWith(QLatin1Char('(') + pattern + QLatin1Char(')'))) {
+        filter += QStringLiteral(" (") + pattern + QLatin1Char(')');
+    }
+    dialog->setNameFilter(filter);
+    dialog->setDefaultSuffix(FromUtf8(settings.defaultExtension));
+    dialog->setSizeGripEnabled(true);
+
+    const QString folder = QFile::decodeName(QByteArray::fromStdString(request.initialFolder));
+    dialog->setDirectory(folder.isEmpty() ? QDir::currentPath()
+                                          : QDir::current().absoluteFilePath(folder));
+    dialog->selectFile(QFile::decodeName(QByteArray::fromStdString(request.fileName)));
+    return dialog;
+}
+
 void PlatformDialogs::Beep() { QApplication::beep(); }
 
 void PlatformDialogs::ShowMessageBox(QWidget* owner, const QString& text, MessageKind kind) {
@@ -51,10 +90,8 @@ void PlatformDialogs::ShowMessageBox(QWidget* owner, const QString& text, Messag
 }
 
 void PlatformDialogs::ShowErrorBox(QWidget* owner, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), text,
-                    QMessageBox::Ok, owner);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    QScopedPointer<QMessageBox> box(MakeErrorBox(owner, text));
+    box->exec();
 }
 
 std::optional<QString> PlatformDialogs::RunFileDialog(QFileDialog& dialog) {
