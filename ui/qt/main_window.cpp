@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QTextDocument>
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "ui/qt/user_dialogs.h"
@@ -62,9 +63,14 @@ QWidget* MakeControl(const ControlLayout& layout, QWidget* parent) {
             control = label;
             break;
         }
-        case ControlKind::Edit:
-            control = new QLineEdit(text, parent);
+        case ControlKind::Edit: {
+            auto* edit = new QLineEdit(text, parent);
+            // A path field has no length limit of its own (the toolkit's
+            // default would cut pasted text at 32767 characters).
+            edit->setMaxLength(std::numeric_limits<int>::max());
+            control = edit;
             break;
+        }
         case ControlKind::Memo:
             control = MakeNotes(text, parent);
             break;

@@ -102,6 +102,17 @@ class MainWindowTest : public QObject {
         }
     }
 
+    void pathFieldsHaveNoLengthLimit() {
+        // Longer than the toolkit's default limit of 32767 characters.
+        const QString longPath = QString(40000, QLatin1Char('a'));
+        for (const char* name : {"Edit1", "Edit2"}) {
+            auto* field = window->findChild<QLineEdit*>(QLatin1String(name));
+            QVERIFY(field);
+            field->setText(longPath);
+            QCOMPARE(field->text().size(), longPath.size());
+        }
+    }
+
     void windowHasItsFixedFrameAndFont() {
         const WindowFrame& frame = MainWindowFrame();
         const QSize size(frame.clientWidth, frame.clientHeight);
