@@ -6,17 +6,21 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace vernolak::testing {
 
 // A fresh folder under the system's temporary folder, removed afterwards.
+// A random suffix keeps two runs of the same test (from two checkouts on one
+// machine) out of each other's folder.
 class TempFolder {
   public:
     TempFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = "vernolak-";
         if (info != nullptr) name += std::string(info->test_suite_name()) + "-" + info->name();
+        name += "-" + std::to_string(std::random_device()());
         for (char& c : name) {
             if (c == '/') c = '_';
         }
