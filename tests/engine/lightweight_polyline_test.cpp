@@ -4,6 +4,7 @@
 // left as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/conversion_run.h"
@@ -158,6 +159,24 @@ TEST(LightweightPolylines, LongPolylineClosesWithItsFirstRow) {
     ASSERT_TRUE(converted.report.succeeded);
     EXPECT_EQ(converted.report.rows, 100001u);
     EXPECT_EQ(converted.csv, Crlf(kHeader + rows + "0.25,0,-2.5\n" + kSeparator));
+}
+
+// The reader absorbs failures of reading only: a row that cannot be written
+// fails the run as everywhere else, and no partial file is left.
+TEST(LightweightPolylines, AFailingRowWriteFailsTheRun) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+    std::string drawing = kEntities + "0\nLWPOLYLINE\n";
+    for (int i = 0; i < 100; ++i) drawing += "10\n1\n20\n2\n";
+    TempFolder folder;
+    WriteBytes(folder / "in.dxf", Crlf(drawing + "0\nEOF\n"));
+    std::filesystem::create_symlink("/dev/full", folder / "full.csv");
+    ConversionOptions options;
+    options.lightweightPolylines = true;
+    const ConversionReport report =
+        ConvertDxfToCsvWithReport(folder / "in.dxf", folder / "full", options);
+    EXPECT_FALSE(report.succeeded);
+    EXPECT_EQ(report.failedStep, ConversionStep::WriteOutput);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "full.csv")));
 }
 
 }  // namespace
