@@ -3,13 +3,14 @@
 # See bench/README.md for what the figures mean.
 #
 # Usage: bench/run.sh [-n RUNS] [-s "SIZE..."] [--seed N] [--build-dir DIR] [--no-build]
-#                     [--floor-only] [-v]
+#                     [--floor-only] [--lwpolyline] [-v]
 #   -n RUNS        timed runs of each command per drawing (default 5; median reported)
 #   -s "SIZE..."   drawing sizes in bytes, k/M/G allowed (default "10M 200M")
 #   --seed N       generator seed (default 20240611)
 #   --build-dir D  build folder (default build/release, configured with the release preset)
 #   --no-build     use the binaries as they are
 #   --floor-only   time the floor alone (used until vernolak-convert exists)
+#   --lwpolyline   drawings with 2D polylines as LWPOLYLINE, converted with --lwpolyline
 #   -v             print every run
 set -euo pipefail
 
@@ -22,6 +23,8 @@ SEED=20240611
 DO_BUILD=1
 FLOOR_ONLY=0
 VERBOSE=0
+LIGHTWEIGHT=()  # generator and converter option of the lightweight polyline drawings
+TAG=""
 
 die() { echo "run.sh: $*" >&2; exit 1; }
 
@@ -33,6 +36,7 @@ while [ $# -gt 0 ]; do
         --build-dir) BUILD=$(cd "$2" && pwd); shift 2 ;;
         --no-build) DO_BUILD=0; shift ;;
         --floor-only) FLOOR_ONLY=1; shift ;;
+        --lwpolyline) LIGHTWEIGHT=(--lwpolyline); TAG="-lw"; shift ;;
         -v) VERBOSE=1; shift ;;
         -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) die "unknown argument: $1 (see --help)" ;;
@@ -73,14 +77,14 @@ mkdir -p "$OUT"
 generate() {
     local size=$1 dxf=$2 csv=$3 stamp=$4
     local key
-    key="seed=$SEED size=$size generator=$(sha256sum "$GEN" | cut -d' ' -f1)"
+    key="seed=$SEED size=$size ${LIGHTWEIGHT[*]} generator=$(sha256sum "$GEN" | cut -d' ' -f1)"
     if [ -f "$stamp" ] && [ "$(head -n 1 "$stamp")" = "$key" ] \
         && tail -n +2 "$stamp" | sha256sum --check --status 2>/dev/null; then
         return
     fi
     echo "generating $dxf ..." >&2
     rm -f "$stamp"
-    "$GEN" --quiet --seed="$SEED" --csv="$csv" "$size" "$dxf"
+    "$GEN" --quiet "${LIGHTWEIGHT[@]}" --seed="$SEED" --csv="$csv" "$size" "$dxf"
     { echo "$key"; sha256sum "$dxf" "$csv"; } >"$stamp"
 }
 
@@ -108,15 +112,15 @@ TABLE="$OUT/table.txt"
 NOTES=()
 
 for size in $SIZES; do
-    dxf="$OUT/drawing-$size.dxf"
-    gencsv="$OUT/drawing-$size.csv"
-    generate "$size" "$dxf" "$gencsv" "$OUT/drawing-$size.stamp"
+    dxf="$OUT/drawing-$size$TAG.dxf"
+    gencsv="$OUT/drawing-$size$TAG.csv"
+    generate "$size" "$dxf" "$gencsv" "$OUT/drawing-$size$TAG.stamp"
     dxf_bytes=$(stat -c %s "$dxf")
-    conv_base="$OUT/convert-$size"
+    conv_base="$OUT/convert-$size$TAG"
     conv_csv="$conv_base.csv"
-    floor_csv="$OUT/floor-$size.csv"
-    conv_res="$OUT/convert-$size.runs"
-    floor_res="$OUT/floor-$size.runs"
+    floor_csv="$OUT/floor-$size$TAG.csv"
+    conv_res="$OUT/convert-$size$TAG.runs"
+    floor_res="$OUT/floor-$size$TAG.runs"
     : >"$conv_res"
     : >"$floor_res"
 
@@ -125,7 +129,7 @@ for size in $SIZES; do
     expected="$gencsv"
     if [ -n "$CONVERT" ]; then
         rm -f "$conv_csv"
-        "$CONVERT" --decimal-separator=. -o "$conv_base" "$dxf" >/dev/null || die "vernolak-convert failed on $dxf"
+        "$CONVERT" "${LIGHTWEIGHT[@]}" --decimal-separator=. -o "$conv_base" "$dxf" >/dev/null || die "vernolak-convert failed on $dxf"
         [ -f "$conv_csv" ] || die "vernolak-convert wrote no $conv_csv"
         if cmp -s "$conv_csv" "$gencsv"; then
             NOTES+=("$size: the converter's CSV is byte for byte the one the generator predicts")
@@ -133,7 +137,7 @@ for size in $SIZES; do
             NOTES+=("$size: the converter's CSV DIFFERS from the one the generator predicts:" \
                 "    $(cmp "$conv_csv" "$gencsv" 2>&1 | head -n 1) ($conv_csv, $gencsv)")
         fi
-        expected_copy="$OUT/convert-$size.expected.csv"
+        expected_copy="$OUT/convert-$size$TAG.expected.csv"
         cp "$conv_csv" "$expected_copy"
         expected="$expected_copy"
     fi
@@ -149,7 +153,8 @@ for size in $SIZES; do
             if [ "$which" = convert ]; then
                 [ -n "$CONVERT" ] || continue
                 rm -f "$conv_csv"
-                timed "$conv_res" "convert run $run" "$CONVERT" --decimal-separator=. -o "$conv_base" "$dxf"
+                timed "$conv_res" "convert run $run" "$CONVERT" "${LIGHTWEIGHT[@]}" --decimal-separator=. \
+                    -o "$conv_base" "$dxf"
                 cmp -s "$conv_csv" "$expected" || die "run $run: the converter's CSV changed"
             else
                 rm -f "$floor_csv"

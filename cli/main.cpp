@@ -17,8 +17,8 @@ namespace {
 
 constexpr std::string_view kProgram = "vernolak-convert";
 constexpr char kUsage[] =
-    "usage: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [-o BASE] [-v] "
-    "INPUT...\n";
+    "usage: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [--lwpolyline] "
+    "[-o BASE] [-v] INPUT...\n";
 constexpr char kHelp[] =
     "Writes the vertices of the old-style polylines (POLYLINE, VERTEX, SEQEND) of\n"
     "each ASCII DXF drawing INPUT to a CSV file: INPUT without its extension,\n"
@@ -28,8 +28,17 @@ constexpr char kHelp[] =
     "                         digits; default: the locale's decimal symbol\n"
     "  --line-ends=legacy     CR LF and a lone CR end a line (default)\n"
     "  --line-ends=any        a lone LF ends a line too\n"
+    "  --lwpolyline           also convert lightweight polylines (LWPOLYLINE, the\n"
+    "                         form of DXF R2000 and later): a row per vertex from\n"
+    "                         its groups 10 and 20, with the elevation (group 38)\n"
+    "                         as Z, the first vertex again when group 70 is odd,\n"
+    "                         then a separator row; bulges, widths and the\n"
+    "                         extrusion direction are ignored, as for the vertices\n"
+    "                         of old-style polylines. Without it a lightweight\n"
+    "                         polyline gives no row, as in the window\n"
     "  -o BASE                write BASE.csv (one INPUT only)\n"
     "  -v, --verbose          print the output path, rows and polylines of each file\n"
+    "                         (lightweight ones apart with --lwpolyline)\n"
     "  --help                 print this help\n"
     "  --version              print the version\n"
     "\n"
@@ -78,6 +87,8 @@ ParseResult ParseArguments(int argc, char** argv, Arguments& arguments) {
             arguments.options.lineEnds = vernolak::LineEnds::Legacy;
         } else if (argument == "--line-ends=any") {
             arguments.options.lineEnds = vernolak::LineEnds::Any;
+        } else if (argument == "--lwpolyline") {
+            arguments.options.lightweightPolylines = true;
         } else if (argument.starts_with("--line-ends=")) {
             return UsageError("--line-ends takes legacy or any");
         } else {
@@ -112,9 +123,14 @@ bool ConvertOne(const std::string& input, const Arguments& arguments) {
         return false;
     }
     if (arguments.verbose) {
-        std::printf("%s.csv: %llu rows, %llu polylines\n", base.c_str(),
+        std::printf("%s.csv: %llu rows, %llu polylines", base.c_str(),
                     static_cast<unsigned long long>(report.rows),
                     static_cast<unsigned long long>(report.polylines));
+        if (arguments.options.lightweightPolylines) {
+            std::printf(", %llu lightweight polylines",
+                        static_cast<unsigned long long>(report.lightweightPolylines));
+        }
+        std::printf("\n");
     }
     return true;
 }

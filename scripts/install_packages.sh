@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libboost-dev
     qt6-base-dev xvfb xauth fonts-ipafont-gothic locales
     scdoc dpkg-dev file lintian desktop-file-utils appstream
+    python3-ezdxf
 )
 
 missing=()
