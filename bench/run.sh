@@ -3,13 +3,16 @@
 # See bench/README.md for what the figures mean.
 #
 # Usage: bench/run.sh [-n RUNS] [-s "SIZE..."] [--seed N] [--build-dir DIR] [--no-build]
-#                     [--floor-only] [-v]
+#                     [--floor-only] [--software [DIR]] [-v]
 #   -n RUNS        timed runs of each command per drawing (default 5; median reported)
 #   -s "SIZE..."   drawing sizes in bytes, k/M/G allowed (default "10M 200M")
 #   --seed N       generator seed (default 20240611)
 #   --build-dir D  build folder (default build/release, configured with the release preset)
 #   --no-build     use the binaries as they are
 #   --floor-only   time the floor alone (used until vernolak-convert exists)
+#   --software [D] also time the converter of a build with the software extended
+#                  arithmetic (default build/release-software, configured like the
+#                  release preset) in the same runs, and give its ratio to the first
 #   -v             print every run
 set -euo pipefail
 
@@ -22,6 +25,7 @@ SEED=20240611
 DO_BUILD=1
 FLOOR_ONLY=0
 VERBOSE=0
+SOFTWARE_BUILD=""
 
 die() { echo "run.sh: $*" >&2; exit 1; }
 
@@ -33,8 +37,11 @@ while [ $# -gt 0 ]; do
         --build-dir) BUILD=$(cd "$2" && pwd); shift 2 ;;
         --no-build) DO_BUILD=0; shift ;;
         --floor-only) FLOOR_ONLY=1; shift ;;
+        --software)
+            if [ $# -gt 1 ] && [ "${2#-}" = "$2" ]; then SOFTWARE_BUILD=$2; shift 2
+            else SOFTWARE_BUILD="$ROOT/build/release-software"; shift; fi ;;
         -v) VERBOSE=1; shift ;;
-        -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) die "unknown argument: $1 (see --help)" ;;
     esac
 done
@@ -52,6 +59,23 @@ if [ "$DO_BUILD" = 1 ]; then
         cmake --build "$BUILD" --target vernolak-convert >/dev/null 2>&1 \
             || echo "run.sh: cannot build vernolak-convert; timing the floor alone" >&2
     fi
+fi
+# The converter with the software extended arithmetic, for --software.
+SOFTWARE=""
+if [ -n "$SOFTWARE_BUILD" ]; then
+    if [ "$DO_BUILD" = 1 ]; then
+        if [ ! -f "$SOFTWARE_BUILD/build.ninja" ] && [ ! -f "$SOFTWARE_BUILD/Makefile" ]; then
+            cmake -S "$ROOT" -B "$SOFTWARE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+                -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON -DVERNOLAK_SOFTWARE_EXTENDED=ON \
+                -DVERNOLAK_BUILD_UI=OFF -DVERNOLAK_BUILD_BENCH=OFF -DVERNOLAK_BUILD_TESTS=OFF \
+                >/dev/null || die "cannot configure $SOFTWARE_BUILD"
+        fi
+        cmake --build "$SOFTWARE_BUILD" --target vernolak-convert >/dev/null \
+            || die "cannot build vernolak-convert in $SOFTWARE_BUILD"
+    fi
+    SOFTWARE_BUILD=$(cd "$SOFTWARE_BUILD" && pwd)
+    SOFTWARE="$SOFTWARE_BUILD/cli/vernolak-convert"
+    [ -x "$SOFTWARE" ] || die "missing $SOFTWARE"
 fi
 GEN="$BUILD/bench/vernolak-gen-drawing"
 FLOOR="$BUILD/bench/vernolak-floor"
@@ -106,6 +130,7 @@ timed() {
 TABLE="$OUT/table.txt"
 : >"$TABLE"
 NOTES=()
+SOFTWARE_LINES=()
 
 for size in $SIZES; do
     dxf="$OUT/drawing-$size.dxf"
@@ -117,8 +142,11 @@ for size in $SIZES; do
     floor_csv="$OUT/floor-$size.csv"
     conv_res="$OUT/convert-$size.runs"
     floor_res="$OUT/floor-$size.runs"
+    soft_base="$OUT/software-$size"
+    soft_res="$OUT/software-$size.runs"
     : >"$conv_res"
     : >"$floor_res"
+    : >"$soft_res"
 
     # Warm-up, untimed: the page cache holds the drawing, and the outputs are checked.
     cat "$dxf" "$gencsv" >/dev/null
@@ -137,16 +165,27 @@ for size in $SIZES; do
         cp "$conv_csv" "$expected_copy"
         expected="$expected_copy"
     fi
+    if [ -n "$SOFTWARE" ]; then
+        rm -f "$soft_base.csv"
+        "$SOFTWARE" --decimal-separator=. -o "$soft_base" "$dxf" >/dev/null || die "$SOFTWARE failed on $dxf"
+        cmp -s "$soft_base.csv" "$expected" || die "the software build's CSV differs from $expected"
+        NOTES+=("$size: the software build's CSV is byte for byte the first build's")
+    fi
     rm -f "$floor_csv"
     "$FLOOR" "$dxf" "$expected" "$floor_csv" >/dev/null
     rows=$(($(wc -l <"$expected") - 1))
 
     [ "$VERBOSE" = 1 ] && echo "$size: $dxf_bytes bytes, $rows rows" >&2
     for ((run = 1; run <= RUNS; run++)); do
-        order="convert floor"
-        if ((run % 2 == 0)); then order="floor convert"; fi
+        order="convert software floor"
+        if ((run % 2 == 0)); then order="floor software convert"; fi
         for which in $order; do
-            if [ "$which" = convert ]; then
+            if [ "$which" = software ]; then
+                [ -n "$SOFTWARE" ] || continue
+                rm -f "$soft_base.csv"
+                timed "$soft_res" "software run $run" "$SOFTWARE" --decimal-separator=. -o "$soft_base" "$dxf"
+                cmp -s "$soft_base.csv" "$expected" || die "run $run: the software build's CSV changed"
+            elif [ "$which" = convert ]; then
                 [ -n "$CONVERT" ] || continue
                 rm -f "$conv_csv"
                 timed "$conv_res" "convert run $run" "$CONVERT" --decimal-separator=. -o "$conv_base" "$dxf"
@@ -174,6 +213,13 @@ for size in $SIZES; do
         paired=$(paste -d' ' "$conv_res" "$floor_res" | awk '{ print $1 / $5 }' | median)
     else
         c_wall=nan c_rss=nan c_rss_max=nan c_user=nan c_sys=nan paired=nan
+    fi
+    if [ -n "$SOFTWARE" ] && [ -n "$CONVERT" ]; then
+        s_wall=$(cut -d' ' -f1 "$soft_res" | median)
+        s_paired=$(paste -d' ' "$soft_res" "$conv_res" | awk '{ print $1 / $5 }' | median)
+        SOFTWARE_LINES+=("$(printf '  %-7s first build %.3f s, software build %.3f s: ratio %.2f (paired %.2f)' \
+            "$size" "$c_wall" "$s_wall" "$(awk -v s="$s_wall" -v c="$c_wall" 'BEGIN { print s / c }')" \
+            "$s_paired")")
     fi
     f_user=$(cut -d' ' -f3 "$floor_res" | median)
     f_sys=$(cut -d' ' -f4 "$floor_res" | median)
@@ -213,6 +259,12 @@ if [ -n "$CONVERT" ]; then
     awk '{ printf "  %-7s time %.2f x floor: %s;  peak %.1f MiB: %s\n", $1, $4 / $9,
              ($4 / $9 <= 1.3) ? "met" : "NOT met", $6 / 1024, ($6 < 8192) ? "met" : "NOT met" }' \
         "$TABLE"
+fi
+if [ ${#SOFTWARE_LINES[@]} -gt 0 ]; then
+    echo
+    echo "Software extended arithmetic ($SOFTWARE_BUILD) against the first build ($BUILD),"
+    echo "medians of the same runs; goal: at most 3 x:"
+    printf '%s\n' "${SOFTWARE_LINES[@]}"
 fi
 if [ ${#NOTES[@]} -gt 0 ]; then
     echo
