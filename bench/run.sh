@@ -217,9 +217,11 @@ for size in $SIZES; do
     if [ -n "$SOFTWARE" ] && [ -n "$CONVERT" ]; then
         s_wall=$(cut -d' ' -f1 "$soft_res" | median)
         s_paired=$(paste -d' ' "$soft_res" "$conv_res" | awk '{ print $1 / $5 }' | median)
-        SOFTWARE_LINES+=("$(printf '  %-7s first build %.3f s, software build %.3f s: ratio %.2f (paired %.2f)' \
+        s_cpu=$(awk '{ print $3 + $4 }' "$soft_res" | median)
+        c_cpu=$(awk '{ print $3 + $4 }' "$conv_res" | median)
+        SOFTWARE_LINES+=("$(printf '  %-7s first build %.3f s, software build %.3f s: ratio %.2f (paired %.2f); CPU %.3f s and %.3f s: ratio %.2f' \
             "$size" "$c_wall" "$s_wall" "$(awk -v s="$s_wall" -v c="$c_wall" 'BEGIN { print s / c }')" \
-            "$s_paired")")
+            "$s_paired" "$c_cpu" "$s_cpu" "$(awk -v s="$s_cpu" -v c="$c_cpu" 'BEGIN { print s / c }')")")
     fi
     f_user=$(cut -d' ' -f3 "$floor_res" | median)
     f_sys=$(cut -d' ' -f4 "$floor_res" | median)
@@ -263,7 +265,7 @@ fi
 if [ ${#SOFTWARE_LINES[@]} -gt 0 ]; then
     echo
     echo "Software extended arithmetic ($SOFTWARE_BUILD) against the first build ($BUILD),"
-    echo "medians of the same runs; goal: at most 3 x:"
+    echo "medians of the same runs (wall time, and user + system CPU time); goal: at most 3 x:"
     printf '%s\n' "${SOFTWARE_LINES[@]}"
 fi
 if [ ${#NOTES[@]} -gt 0 ]; then
