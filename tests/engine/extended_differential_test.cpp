@@ -185,7 +185,7 @@ TEST_F(Differential, EveryOperationOnEdgeValues) {
                             std::uint64_t{10'000'000'000'000'000'000u}}) {
         ASSERT_TRUE(FromUint64(u));
     }
-    Report("edge operations", cases);
+    Report("edge values and pairs", cases);
 }
 
 TEST_F(Differential, EveryOperationOnRandomValues) {
@@ -199,8 +199,10 @@ TEST_F(Differential, EveryOperationOnRandomValues) {
         ASSERT_TRUE(FromDouble(extended_cases::RandomDouble(random)));
         ASSERT_TRUE(FromUint64(random() >> (random() % 64)));
     }
-    // Each round: 7 unary checks, 3 binary operations, 2 conversions in.
-    Report("random operations", rounds * 12);
+    // Each round: negation, IsInfinite, RoundToInteger, ToDouble (and the
+    // integer steps for values in [0, 2^64)), +, * and / with a partner,
+    // FromDouble and FromUint64: 9 to 11 comparisons.
+    Report("random rounds", rounds);
 }
 
 TEST_F(Differential, WholeParsesOfRandomTexts) {
