@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/conversion_run.h"
+#include "engine/extended.h"
 #include "engine/platform_files.h"
 #include "paths/path_names.h"
 
@@ -144,7 +145,9 @@ int main(int argc, char** argv) {
             std::printf("%s%s", kUsage, kHelp);
             return 0;
         case ParseResult::Version:
-            std::printf("%s %s\n", kProgram.data(), VERNOLAK_VERSION);
+            std::printf("%s %s (extended arithmetic: %.*s)\n", kProgram.data(), VERNOLAK_VERSION,
+                        static_cast<int>(vernolak::kExtendedArithmetic.size()),
+                        vernolak::kExtendedArithmetic.data());
             return 0;
         case ParseResult::UsageError:
             return 2;

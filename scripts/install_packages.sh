@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev xvfb xauth fonts-ipafont-gothic locales
     scdoc dpkg-dev file lintian desktop-file-utils appstream
     python3-ezdxf
+    g++-aarch64-linux-gnu qemu-user
 )
 
 missing=()

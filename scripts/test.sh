@@ -9,6 +9,16 @@ cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci
 
+# --- exactness without the x87 -------------------------------------------------
+# The engine, the command line and their tests again, with the software
+# extended arithmetic forced on this machine, and cross-built for 64-bit ARM
+# (where long double is no x87 value) with the tests run under qemu-user.
+for preset in software-extended aarch64; do
+    cmake --preset "$preset"
+    cmake --build --preset "$preset"
+    ctest --preset "$preset"
+done
+
 if [ -e .git ]; then
     git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
     echo "Formatting: clean"

@@ -33,8 +33,9 @@ inline std::string ShellQuote(const std::string& text) {
 // (such as "LC_ALL=C") before it.
 inline CommandResult RunConvert(const TempFolder& folder, const std::vector<std::string>& arguments,
                                 const std::string& environment = "LC_ALL=C") {
+    // VERNOLAK_CONVERT_LAUNCHER: the emulator of a cross build, or empty.
     std::string command = "cd " + ShellQuote(folder.path().string()) + " && env " + environment +
-                          " " + ShellQuote(VERNOLAK_CONVERT_PATH);
+                          " " + VERNOLAK_CONVERT_LAUNCHER + " " + ShellQuote(VERNOLAK_CONVERT_PATH);
     for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
     command += " >" + ShellQuote(folder / ".stdout") + " 2>" + ShellQuote(folder / ".stderr");
     const int status = std::system(command.c_str());
