@@ -20,7 +20,8 @@ converter)
     expected=$4
     converter="$root/usr/bin/vernolak-convert"
     version="vernolak-convert $(dpkg-deb -f "$deb" Version)"
-    [ "$("$converter" --version)" = "$version" ] || {
+    # The version line may go on to name the build's arithmetic.
+    case "$("$converter" --version)" in "$version" | "$version "*) ;; *) false ;; esac || {
         echo "--version prints '$("$converter" --version)', the package holds '$version'"
         exit 1
     }
