@@ -59,6 +59,15 @@ const std::string kClosedPolyline = Crlf(
 const std::string kClosedPolylineCsv =
     Crlf("\"X\",\"Y\",\"Z\"\n1.5,2,0\n3,-4.25,0\n1.5,2,0\n\"\",\"\",\"\"\n");
 
+// A path written with '/' in the platform's own spelling: the path rules split
+// at the native separator ('\\' on Windows).
+std::string Native(std::string path) {
+    for (char& c : path) {
+        if (c == '/') c = static_cast<char>(std::filesystem::path::preferred_separator);
+    }
+    return path;
+}
+
 std::string Warning(std::string_view text) { return "warning " + std::string(text); }
 
 struct InputCheckCase {
@@ -141,15 +150,15 @@ TEST(WindowCommands, FailedConversionWarnsWithoutBeep) {
 TEST(WindowCommands, BrowseForTheDrawing) {
     TempFolder folder;
     std::filesystem::create_directories(folder / "dwg.old");
-    WriteBytes(folder / "dwg.old/plan.dxf", kClosedPolyline);
+    WriteBytes(folder / Native("dwg.old/plan.dxf"), kClosedPolyline);
     const std::string dwg = folder / "dwg.old";
     struct Case {
         std::string field;
         std::string expectedDialog;
     } cases[] = {
         {"", "dialog OpenDialog1 [] []"},
-        {dwg + "/missing", "dialog OpenDialog1 [] []"},  // no drawing: no preset
-        {dwg + "/plan", "dialog OpenDialog1 [" + dwg + "] [plan]"},
+        {dwg + Native("/missing"), "dialog OpenDialog1 [] []"},  // no drawing: no preset
+        {dwg + Native("/plan"), "dialog OpenDialog1 [" + dwg + "] [plan]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -160,12 +169,12 @@ TEST(WindowCommands, BrowseForTheDrawing) {
         EXPECT_EQ(frontEnd.input, c.field);  // cancelled: nothing changes
     }
     FakeFrontEnd frontEnd;
-    frontEnd.answer = dwg + "/site.dxf";
+    frontEnd.answer = dwg + Native("/site.dxf");
     WindowCommands(frontEnd).Button1Click();
-    EXPECT_EQ(frontEnd.input, dwg + "/site");
-    frontEnd.answer = dwg + "/.dxf";  // a name that is only an extension loses it
+    EXPECT_EQ(frontEnd.input, dwg + Native("/site"));
+    frontEnd.answer = dwg + Native("/.dxf");  // a name that is only an extension loses it
     WindowCommands(frontEnd).Button1Click();
-    EXPECT_EQ(frontEnd.input, dwg + "/");
+    EXPECT_EQ(frontEnd.input, dwg + Native("/"));
 }
 
 TEST(WindowCommands, BrowseForTheCsvFile) {
@@ -174,9 +183,9 @@ TEST(WindowCommands, BrowseForTheCsvFile) {
         std::string expectedDialog;
     } cases[] = {
         {"", "dialog SaveDialog1 [] []"},
-        {"out/list", "dialog SaveDialog1 [out] [list]"},  // no existence test
-        {"out/", "dialog SaveDialog1 [out] []"},
-        {"/list", "dialog SaveDialog1 [/] [list]"},
+        {Native("out/list"), "dialog SaveDialog1 [out] [list]"},  // no existence test
+        {Native("out/"), "dialog SaveDialog1 [out] []"},
+        {Native("/list"), "dialog SaveDialog1 [" + Native("/") + "] [list]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -187,9 +196,9 @@ TEST(WindowCommands, BrowseForTheCsvFile) {
         EXPECT_EQ(frontEnd.output, c.field);
     }
     FakeFrontEnd frontEnd;
-    frontEnd.answer = "/out/list.tar.txt";  // only the last extension goes
+    frontEnd.answer = Native("/out/list.tar.txt");  // only the last extension goes
     WindowCommands(frontEnd).Button3Click();
-    EXPECT_EQ(frontEnd.output, "/out/list.tar");
+    EXPECT_EQ(frontEnd.output, Native("/out/list.tar"));
 }
 
 TEST(WindowCommands, ShowExitAndErrors) {
@@ -210,7 +219,9 @@ TEST(WindowCommands, ApplicationTitleFromTheProgramFile) {
         {"/opt/my.tool.exe", "My"}, {"/opt/VERNOLAK.EXE", "Vernolak"},
         {"/opt/.hidden", ""},       {"/opt/ほげ.exe", "ほげ"},
     };
-    for (const auto& [path, title] : cases) EXPECT_EQ(ApplicationTitle(path), title) << path;
+    for (const auto& [path, title] : cases) {
+        EXPECT_EQ(ApplicationTitle(Native(path)), title) << path;
+    }
 }
 
 }  // namespace
