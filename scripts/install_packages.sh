@@ -7,6 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config clang-format
     libgtest-dev libboost-dev
     qt6-base-dev xvfb xauth fonts-ipafont-gothic locales
+    fonts-wine xdotool
 )
 
 missing=()

@@ -12,5 +12,5 @@ wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 exec xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     status=0
     "$0" "$@" || status=$?
-    "'"$wineserver"'" -w || true
+    "'"$wineserver"'" -k 2>/dev/null || true
     exit $status' "$here/wine-run.sh" "$@"

@@ -18,17 +18,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
         flock 9
         if [ ! -f "$WINEPREFIX/system.reg" ]; then
             "$wine" wineboot --init >/dev/null 2>&1 || true
-            # The window's font is "ＭＳ Ｐゴシック": the same build of the
-            # IPA font stands in for it. Wine places the windows and draws
-            # their frames and title bars itself, as Windows would: the tests'
-            # X servers have no window manager to wait for.
-            LC_ALL=C.UTF-8 "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' \
-                /v 'ＭＳ Ｐゴシック' /t REG_SZ /d IPAPGothic /f >/dev/null 2>&1 || true
-            for setting in Decorated Managed; do
-                "$wine" reg add 'HKCU\Software\Wine\X11 Driver' \
-                    /v $setting /t REG_SZ /d N /f >/dev/null 2>&1 || true
-            done
-            "$(dirname "$wine")/wineserver" -w 2>/dev/null || true
+            "$here/wine-prefix-settings.sh" "$wine"
         fi
     ) 9>"$WINEPREFIX.lock"
 fi

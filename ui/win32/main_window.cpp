@@ -276,7 +276,13 @@ void TForm1::CreateControls(HWND window) {
         const HFONT font = layout.bold ? boldFont_.get() : font_.get();
         SetWindowFont(control, font, FALSE);
         if (layout.kind == ControlKind::Edit) Edit_LimitText(control, 0);  // no limit
-        if (layout.kind == ControlKind::Memo) ::SetWindowSubclass(control, PassTabOn, 0, 0);
+        if (layout.kind == ControlKind::Memo) {
+            ::SetWindowSubclass(control, PassTabOn, 0, 0);
+            // The notes' lines were broken to fit the box's whole width: no
+            // margin beyond the one pixel that the control keeps itself.
+            ::SendMessageW(control, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                           MAKELPARAM(0, 0));
+        }
         if (layout.kind == ControlKind::Label) {
             // A label is as large as its text on one line in its font.
             const std::wstring text = Widen(layout.text);

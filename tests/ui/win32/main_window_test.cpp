@@ -305,6 +305,8 @@ TEST_F(Win32Window, Memo1TakesAClickButNoInput) {
     ::SendMessageW(memo, WM_CHAR, L'x', 1);
     ::SendMessageW(memo, WM_PASTE, 0, 0);
     EXPECT_EQ(TextOf(memo), notes);
+    // Each of its six lines fits the box: none wraps again.
+    EXPECT_EQ(::SendMessageW(memo, EM_GETLINECOUNT, 0, 0), 6);
     // Its text can be selected and copied.
     Edit_SetSel(memo, 0, -1);
     EXPECT_EQ(HIWORD(Selection(memo)), static_cast<WORD>(Widen(notes).size()));
