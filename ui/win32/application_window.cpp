@@ -37,15 +37,14 @@ ApplicationWindow::ApplicationWindow(const std::string& title) {
     icon_ = LoadMainIcon(instance, ::GetSystemMetrics(SM_CXICON));
     smallIcon_ = LoadMainIcon(instance, ::GetSystemMetrics(SM_CXSMICON));
     WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowProcedure;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = icon_.get();
-    windowClass.hIconSm = smallIcon_.get();
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kClassName;
-    ::UnregisterClassW(kClassName, instance);  // a class of an earlier window may hold old icons
-    ::RegisterClassExW(&windowClass);
+    if (!::GetClassInfoExW(instance, kClassName, &windowClass)) {
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = WindowProcedure;
+        windowClass.hInstance = instance;
+        windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.lpszClassName = kClassName;
+        ::RegisterClassExW(&windowClass);
+    }
 
     // Centred on the screen with no size: a window the user never sees whose
     // caption and system menu make its taskbar entry.
@@ -56,6 +55,9 @@ ApplicationWindow::ApplicationWindow(const std::string& title) {
                           WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x,
                           y, 0, 0, nullptr, nullptr, instance, this);
     if (window_ == nullptr) throw std::runtime_error("the application window cannot be created");
+    // The icons belong to this window, which goes before them.
+    ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.get()));
+    ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
     ::SetWindowPos(window_, nullptr, x, y, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
 
     // Restore, Minimise and Close are all the taskbar entry's menu offers.

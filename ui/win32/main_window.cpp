@@ -217,12 +217,18 @@ LRESULT CALLBACK TForm1::WindowProcedure(HWND window, UINT message, WPARAM wPara
     }
     // Nothing may cross the system's code that called us: an error is shown
     // and the window carries on.
+    std::string failure;
     try {
         return form->HandleMessage(window, message, wParam, lParam);
     } catch (const std::exception& error) {
-        form->ShowErrorBox(error.what());
+        failure = error.what();
     } catch (...) {
-        form->ShowErrorBox("Unknown error");
+        failure = "Unknown error";
+    }
+    try {
+        form->ShowErrorBox(failure);
+    } catch (...) {
+        ::MessageBeep(MB_ICONERROR);  // not even the box could be shown
     }
     return 0;
 }

@@ -10,7 +10,8 @@ class TForm1;
 extern TForm1* Form1;
 
 // Runs the program; command-line arguments are not looked at. Returns the
-// process's exit code, 0.
+// process's exit code: 0 once the main window was closed, 1 when the windows
+// could not be made (after an error box that says why).
 int RunProgram();
 
 }  // namespace vernolak::win32

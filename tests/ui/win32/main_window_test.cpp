@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ui/win32/application_window.h"
+#include "ui/win32/program_start.h"
 #include "ui/win32/wide_text.h"
 
 namespace vernolak::win32 {
@@ -419,7 +420,7 @@ TEST_F(Win32Window, ApplicationWindowCarriesTheTaskbarEntry) {
     EXPECT_FALSE(::GetWindowLongPtrW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
 
     // The program's icon, 32 x 32 pixels.
-    const auto icon = reinterpret_cast<HICON>(::GetClassLongPtrW(application, GCLP_HICON));
+    const auto icon = reinterpret_cast<HICON>(::SendMessageW(application, WM_GETICON, ICON_BIG, 0));
     ASSERT_NE(icon, nullptr);
     ICONINFO info{};
     ASSERT_TRUE(::GetIconInfo(icon, &info));
@@ -467,6 +468,52 @@ TEST_F(Win32Window, AnErrorEscapingACommandIsShown) {
 
 TEST(Win32Program, ApplicationTitleFromTheProgramFile) {
     EXPECT_EQ(ApplicationTitle(ProgramFilePath()), "Win32_window_tests");
+}
+
+// The whole program: the entry shows the window with the focus in Edit1,
+// owned by the application window, runs the loop until the window is closed
+// and returns 0.
+TEST(Win32Program, RunsUntilTheWindowIsClosed) {
+    static std::string seen;
+    seen.clear();
+    // The quit message that the window of an earlier test left behind.
+    MSG pending;
+    while (::PeekMessageW(&pending, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (Form1 == nullptr || !::IsWindowVisible(Form1->Handle()) || !seen.empty()) return;
+        const HWND owner = ::GetWindow(Form1->Handle(), GW_OWNER);
+        seen = TextOf(owner) + " " + (::GetFocus() == Form1->Control("Edit1") ? "Edit1" : "?");
+        ::PostMessageW(Form1->Handle(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(RunProgram(), 0);
+    ::KillTimer(nullptr, timer);
+    EXPECT_EQ(seen, "Win32_window_tests Edit1");
+    EXPECT_EQ(Form1, nullptr);
+}
+
+// What the system reads from the program file: the icon, the manifest that
+// declares the program unaware of the screen's scale, the version.
+TEST(Win32Program, Resources) {
+    EXPECT_NE(::FindResourceW(nullptr, L"MAINICON", MAKEINTRESOURCEW(14)),
+              nullptr);  // RT_GROUP_ICON
+    const HRSRC manifest = ::FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(manifest, nullptr);
+    const std::string text(
+        static_cast<const char*>(::LockResource(::LoadResource(nullptr, manifest))),
+        ::SizeofResource(nullptr, manifest));
+    EXPECT_NE(text.find(">false</dpiAware>"), std::string::npos);
+
+    const std::wstring program = Widen(ProgramFilePath());
+    std::vector<char> info(::GetFileVersionInfoSizeW(program.c_str(), nullptr));
+    ASSERT_FALSE(info.empty());
+    ASSERT_TRUE(
+        ::GetFileVersionInfoW(program.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+    wchar_t* version = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(::VerQueryValueW(info.data(), L"\\StringFileInfo\\041104B0\\FileVersion",
+                                 reinterpret_cast<void**>(&version), &length));
+    EXPECT_EQ(Narrow(version), VERNOLAK_VERSION);
 }
 
 }  // namespace
