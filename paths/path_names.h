@@ -21,9 +21,9 @@ struct PathRules {
 };
 
 // The platform's rules, in a source file per platform: '/' on POSIX systems;
-// '\' and ':' on Windows, where the program keeps paths in UTF-8 (the file
-// layer turns them into UTF-16), so no byte of a character is taken for a
-// separator there either.
+// '\', '/' and ':' on Windows, where the program keeps paths in UTF-8 (the
+// file layer turns them into UTF-16), so no byte of a character is taken for
+// a separator there either.
 PathRules NativePathRules();
 
 // The text after the last separator; the whole text when it has none.

@@ -97,6 +97,10 @@ TEST(PathNames, NativeRulesAreThisPlatforms) {
     EXPECT_EQ(ExtractFolderPart(japanese), sep + "表ソ" + sep);
     EXPECT_EQ(RemoveExtension(japanese), sep + "表ソ" + sep + "図面");
     EXPECT_EQ(NativePathRules().codePage, PathCodePage::SingleByte);
+    // '/' separates on every platform, so a dot in a folder so written is
+    // never taken for an extension.
+    EXPECT_EQ(RemoveExtension("a.b/plan"), "a.b/plan");
+    EXPECT_EQ(ExtractNamePart("a.b/plan.dxf"), "plan.dxf");
 }
 
 }  // namespace

@@ -84,8 +84,9 @@ ControlClass ClassOf(const ControlLayout& control) {
 // Memo1 as a multi-line edit control would take Tab for itself; like the
 // other controls it passes Tab on to keyboard navigation, so that the focus
 // can leave it after a click.
-LRESULT CALLBACK PassTabOn(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+LRESULT CALLBACK PassTabOn(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                            DWORD_PTR) {
+    if (message == WM_NCDESTROY) ::RemoveWindowSubclass(window, PassTabOn, id);
     LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
     if (message == WM_GETDLGCODE) {
         const auto* key = reinterpret_cast<const MSG*>(lParam);
