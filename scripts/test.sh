@@ -14,7 +14,7 @@ ctest --preset ci
 echo "== Windows window (mingw-w64, tests under wine)"
 cmake --preset mingw
 cmake --build --preset mingw --target vernolak win32_window_tests window_logic_tests path_names_tests
-ctest --preset mingw -R '^(win32_window_tests|WindowCommands\.|PathNames\.)'
+ctest --preset mingw -j2 -R '^(win32_window_tests|WindowCommands\.|PathNames\.)'
 
 if [ -d .git ]; then
     git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror

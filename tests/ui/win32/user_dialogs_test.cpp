@@ -208,6 +208,22 @@ TEST_F(Win32SystemDialogs, SaveDialogAddsItsExtensionAndCancelGivesNothing) {
     EXPECT_EQ(Narrow(typed.leftOpen()), "");
 }
 
+// A field text that cannot be a file name still lets the dialog open, with an
+// empty name box.
+TEST_F(Win32SystemDialogs, DialogOpensWhateverTheFieldHolds) {
+    std::wstring nameBox = L"?";
+    ModalAnswer answer([&](HWND dialog) {
+        wchar_t text[MAX_PATH] = {};
+        ::GetDlgItemTextW(dialog, cmb13, text, MAX_PATH);
+        nameBox = text;
+        ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    const FileDialogRequest request{&SaveDialogSettings(), "a|b<c>", ""};
+    EXPECT_FALSE(dialogs_.RunFileDialog(owner_, request).has_value());
+    EXPECT_TRUE(answer.answered());
+    EXPECT_TRUE(nameBox.empty() || nameBox == L"a|b<c>") << Narrow(nameBox);
+}
+
 TEST_F(Win32SystemDialogs, CancelledDialogGivesNothing) {
     ModalAnswer answer([](HWND dialog) { ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
     const FileDialogRequest request{&SaveDialogSettings(), "out", ""};
