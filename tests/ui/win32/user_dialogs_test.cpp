@@ -151,8 +151,19 @@ TEST_F(Win32SystemDialogs, MessageBoxIsCentredWithItsTitle) {
     std::wstring title;
     RECT rect{};
     bool ownerDisabled = false;
+    HICON icon = nullptr;
     ModalAnswer answer([&](HWND box) {
         title = TextOf(box);
+        ::EnumChildWindows(
+            box,
+            [](HWND child, LPARAM found) {
+                const auto style = ::GetWindowLongPtrW(child, GWL_STYLE);
+                if ((style & SS_TYPEMASK) != SS_ICON) return TRUE;
+                *reinterpret_cast<HICON*>(found) =
+                    reinterpret_cast<HICON>(::SendMessageW(child, STM_GETICON, 0, 0));
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&icon));
         ::GetWindowRect(box, &rect);
         ownerDisabled = !::IsWindowEnabled(owner_);
         ::SendMessageW(box, WM_COMMAND, IDOK, 0);
@@ -161,6 +172,7 @@ TEST_F(Win32SystemDialogs, MessageBoxIsCentredWithItsTitle) {
     ASSERT_TRUE(answer.answered());
     EXPECT_EQ(Narrow(answer.leftOpen()), "");
     EXPECT_EQ(title, L"情報");
+    EXPECT_EQ(icon, ::LoadIconW(nullptr, IDI_INFORMATION));
     EXPECT_TRUE(ownerDisabled);
     const POINT centred = CentredPosition(PrimaryMonitor(), rect);
     EXPECT_EQ(rect.left, centred.x);
