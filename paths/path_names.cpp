@@ -37,14 +37,6 @@ std::size_t FindLastSeparator(std::string_view text, std::string_view set, PathC
 
 }  // namespace
 
-PathRules NativePathRules() {
-#ifdef _WIN32
-    return {"\\:", PathCodePage::ShiftJis932};
-#else
-    return {"/", PathCodePage::SingleByte};
-#endif
-}
-
 std::string ExtractNamePart(std::string_view path, const PathRules& rules) {
     const std::size_t cut = FindLastSeparator(path, rules.separators, rules.codePage);
     return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));

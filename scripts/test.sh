@@ -19,6 +19,13 @@ for preset in software-extended aarch64; do
     ctest --preset "$preset"
 done
 
+# The Windows window (mingw-w64 cross build): its own tests in-process under
+# wine on a virtual X server, and the window logic and path tests under wine.
+echo "== Windows window (mingw-w64, tests under wine)"
+cmake --preset mingw
+cmake --build --preset mingw --target vernolak win32_window_tests window_logic_tests path_names_tests
+ctest --preset mingw -j2 -R '^(win32_window_tests|WindowCommands\.|PathNames\.)'
+
 if [ -e .git ]; then
     git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
     echo "Formatting: clean"

@@ -16,7 +16,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     # One prefix for several test programs started at once: make it once.
     (
         flock 9
-        [ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot --init >/dev/null 2>&1 || true
+        if [ ! -f "$WINEPREFIX/system.reg" ]; then
+            "$wine" wineboot --init >/dev/null 2>&1 || true
+            "$here/wine-prefix-settings.sh" "$wine"
+        fi
     ) 9>"$WINEPREFIX.lock"
 fi
 exec "$wine" "$@"

@@ -31,6 +31,15 @@ class WorkingFolder {
     std::filesystem::path previous_;
 };
 
+// A path written with '/' in the platform's own spelling: the path rules split
+// at the native separator ('\\' on Windows).
+std::string Native(std::string path) {
+    for (char& c : path) {
+        if (c == '/') c = static_cast<char>(std::filesystem::path::preferred_separator);
+    }
+    return path;
+}
+
 struct InputCheckCase {
     const char* what;
     std::string input, output;  // relative to the test's folder, unless empty
@@ -131,15 +140,15 @@ TEST(WindowCommands, FailedConversionWarnsWithoutBeep) {
 TEST(WindowCommands, BrowseForTheDrawing) {
     TempFolder folder;
     std::filesystem::create_directories(folder / "dwg.old");
-    WriteBytes(folder / "dwg.old/plan.dxf", kClosedPolyline);
+    WriteBytes(folder / Native("dwg.old/plan.dxf"), kClosedPolyline);
     const std::string dwg = folder / "dwg.old";
     struct Case {
         std::string field;
         std::string expectedDialog;
     } cases[] = {
         {"", "dialog OpenDialog1 [] []"},
-        {dwg + "/missing", "dialog OpenDialog1 [] []"},  // no drawing: no preset
-        {dwg + "/plan", "dialog OpenDialog1 [" + dwg + "] [plan]"},
+        {dwg + Native("/missing"), "dialog OpenDialog1 [] []"},  // no drawing: no preset
+        {dwg + Native("/plan"), "dialog OpenDialog1 [" + dwg + "] [plan]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -150,12 +159,12 @@ TEST(WindowCommands, BrowseForTheDrawing) {
         EXPECT_EQ(frontEnd.input, c.field);  // cancelled: nothing changes
     }
     FakeFrontEnd frontEnd;
-    frontEnd.answer = dwg + "/site.dxf";
+    frontEnd.answer = dwg + Native("/site.dxf");
     WindowCommands(frontEnd).Button1Click();
-    EXPECT_EQ(frontEnd.input, dwg + "/site");
-    frontEnd.answer = dwg + "/.dxf";  // a name that is only an extension loses it
+    EXPECT_EQ(frontEnd.input, dwg + Native("/site"));
+    frontEnd.answer = dwg + Native("/.dxf");  // a name that is only an extension loses it
     WindowCommands(frontEnd).Button1Click();
-    EXPECT_EQ(frontEnd.input, dwg + "/");
+    EXPECT_EQ(frontEnd.input, dwg + Native("/"));
 }
 
 TEST(WindowCommands, BrowseForTheCsvFile) {
@@ -164,9 +173,9 @@ TEST(WindowCommands, BrowseForTheCsvFile) {
         std::string expectedDialog;
     } cases[] = {
         {"", "dialog SaveDialog1 [] []"},
-        {"out/list", "dialog SaveDialog1 [out] [list]"},  // no existence test
-        {"out/", "dialog SaveDialog1 [out] []"},
-        {"/list", "dialog SaveDialog1 [/] [list]"},
+        {Native("out/list"), "dialog SaveDialog1 [out] [list]"},  // no existence test
+        {Native("out/"), "dialog SaveDialog1 [out] []"},
+        {Native("/list"), "dialog SaveDialog1 [" + Native("/") + "] [list]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -177,9 +186,9 @@ TEST(WindowCommands, BrowseForTheCsvFile) {
         EXPECT_EQ(frontEnd.output, c.field);
     }
     FakeFrontEnd frontEnd;
-    frontEnd.answer = "/out/list.tar.txt";  // only the last extension goes
+    frontEnd.answer = Native("/out/list.tar.txt");  // only the last extension goes
     WindowCommands(frontEnd).Button3Click();
-    EXPECT_EQ(frontEnd.output, "/out/list.tar");
+    EXPECT_EQ(frontEnd.output, Native("/out/list.tar"));
 }
 
 TEST(WindowCommands, ShowExitAndErrors) {
@@ -203,7 +212,9 @@ TEST(WindowCommands, ApplicationTitleFromTheProgramFile) {
         {"/opt/VERNOLAK.EXE", "Vernolak"}, {"/opt/.hidden", ""},
         {"/opt/ほげ.exe", "ほげ"},
     };
-    for (const auto& [path, title] : cases) EXPECT_EQ(ApplicationTitle(path), title) << path;
+    for (const auto& [path, title] : cases) {
+        EXPECT_EQ(ApplicationTitle(Native(path)), title) << path;
+    }
 }
 
 }  // namespace
