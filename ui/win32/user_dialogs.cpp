@@ -46,7 +46,16 @@ void ShowBox(HWND owner, const std::string& text, const MessageBoxStyle& style) 
     boxOwner = owner;
     const HookHolder hook(
         ::SetWindowsHookExW(WH_CBT, CentreBoxHook, nullptr, ::GetCurrentThreadId()));
-    ::MessageBoxW(owner, Widen(text).c_str(), style.title.c_str(), style.flags);
+    const std::wstring wideText = Widen(text);
+    MSGBOXPARAMSW box{};
+    box.cbSize = sizeof box;
+    box.hwndOwner = owner;
+    box.hInstance = nullptr;  // with MB_USERICON: the icon is one of the system's
+    box.lpszText = wideText.c_str();
+    box.lpszCaption = style.title.c_str();
+    box.dwStyle = style.flags;
+    box.lpszIcon = style.icon;
+    ::MessageBoxIndirectW(&box);
 }
 
 // Places the dialog once it has its size: the hook's own window is an empty
@@ -69,12 +78,14 @@ UINT_PTR CALLBACK PlaceDialogHook(HWND hookWindow, UINT message, WPARAM, LPARAM 
 }  // namespace
 
 MessageBoxStyle MessageBoxStyleFor(MessageKind kind) {
-    if (kind == MessageKind::Warning) return {L"警告", MB_OK | MB_ICONWARNING | MB_APPLMODAL};
-    return {L"情報", MB_OK | MB_ICONINFORMATION | MB_APPLMODAL};
+    if (kind == MessageKind::Warning) {
+        return {L"警告", MB_OK | MB_USERICON | MB_APPLMODAL, IDI_WARNING};
+    }
+    return {L"情報", MB_OK | MB_USERICON | MB_APPLMODAL, IDI_INFORMATION};
 }
 
 MessageBoxStyle ErrorBoxStyle(const std::string& applicationTitle) {
-    return {Widen(applicationTitle), MB_OK | MB_ICONERROR | MB_APPLMODAL};
+    return {Widen(applicationTitle), MB_OK | MB_ICONERROR | MB_APPLMODAL, nullptr};
 }
 
 POINT CentredPosition(const RECT& screen, const RECT& window) {

@@ -40,14 +40,18 @@ class SystemDialogs final : public UserDialogs {
     std::optional<std::string> RunFileDialog(HWND owner, const FileDialogRequest& request) override;
 };
 
-// Title and MessageBoxW flags of a box.
+// Title, flags and icon of a box. A box whose icon comes as MB_USERICON
+// with one of the system's own icons looks the same as one with
+// MB_ICONWARNING or MB_ICONINFORMATION, but the system plays no sound for it.
 struct MessageBoxStyle {
     std::wstring title;
     UINT flags;
+    const wchar_t* icon;  // a system icon (IDI_...) with MB_USERICON; else null
 };
 
 // "警告" with the warning icon or "情報" with the information icon; one OK
-// button, modal for the program.
+// button, modal for the program, and no sound: the commands beep themselves
+// where a beep belongs.
 MessageBoxStyle MessageBoxStyleFor(MessageKind kind);
 
 // The application title with the stop icon; one OK button.

@@ -20,10 +20,13 @@ namespace {
 TEST(Win32Boxes, TitlesAndIcons) {
     const MessageBoxStyle warning = MessageBoxStyleFor(MessageKind::Warning);
     EXPECT_EQ(warning.title, L"警告");
-    EXPECT_EQ(warning.flags, static_cast<UINT>(MB_OK | MB_ICONWARNING | MB_APPLMODAL));
+    // The system's own icons, shown without the sound that MB_ICON... plays.
+    EXPECT_EQ(warning.flags, static_cast<UINT>(MB_OK | MB_USERICON | MB_APPLMODAL));
+    EXPECT_EQ(warning.icon, IDI_WARNING);
     const MessageBoxStyle information = MessageBoxStyleFor(MessageKind::Information);
     EXPECT_EQ(information.title, L"情報");
-    EXPECT_EQ(information.flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION | MB_APPLMODAL));
+    EXPECT_EQ(information.flags, static_cast<UINT>(MB_OK | MB_USERICON | MB_APPLMODAL));
+    EXPECT_EQ(information.icon, IDI_INFORMATION);
     const MessageBoxStyle error = ErrorBoxStyle("Vernolak");
     EXPECT_EQ(error.title, L"Vernolak");
     EXPECT_EQ(error.flags, static_cast<UINT>(MB_OK | MB_ICONERROR | MB_APPLMODAL));
