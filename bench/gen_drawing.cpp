@@ -8,8 +8,11 @@
 // own PRNG and integer arithmetic, and every number is formatted by our own
 // code, so no library, locale or platform can change them.
 //
-// Usage: vernolak-gen-drawing [--seed=N] [--csv=PATH] SIZE OUTPUT.dxf
+// Usage: vernolak-gen-drawing [--seed=N] [--csv=PATH] [--lwpolyline] SIZE OUTPUT.dxf
 //   SIZE is a byte count, optionally followed by k, M or G (powers of 1000).
+//   --lwpolyline writes the 2D polylines as LWPOLYLINE entities, as DXF R2000
+//   and later do; the CSV file is then the one that vernolak-convert
+//   --lwpolyline gives.
 
 #include <array>
 #include <cerrno>
@@ -262,8 +265,9 @@ constexpr std::array<const char*, kKindCount> kKindNames{"contour polylines",
 
 class DrawingWriter {
   public:
-    DrawingWriter(OutFile& dxf, OutFile* csv, std::uint64_t seed, std::uint64_t targetSize)
-        : dxf_(dxf), csv_(csv), rng_(seed), target_(targetSize) {}
+    DrawingWriter(OutFile& dxf, OutFile* csv, std::uint64_t seed, std::uint64_t targetSize,
+                  bool lightweight)
+        : dxf_(dxf), csv_(csv), rng_(seed), target_(targetSize), lightweight_(lightweight) {}
 
     void Write() {
         if (csv_ != nullptr) csv_->Buffer() += "\"X\",\"Y\",\"Z\"\r\n";
@@ -359,7 +363,7 @@ class DrawingWriter {
     void WriteHeader() {
         Section("HEADER");
         Group(9, "$ACADVER");
-        Group(1, "AC1009");
+        Group(1, lightweight_ ? "AC1015" : "AC1009");
         Group(9, "$INSBASE");
         GroupPoint(10, {0, 0, 0});
         Group(9, "$EXTMIN");
@@ -678,7 +682,26 @@ class DrawingWriter {
         std::int64_t width = -1;  // default start and end width (40/41), -1 for none
     };
 
-    void PolylineStart(const PolylineStyle& style) {
+    // count and elevation are needed up front by a lightweight polyline only.
+    void PolylineStart(const PolylineStyle& style, int count, std::int64_t elevation) {
+        ++polylines_;
+        if ((style.flags & 1) != 0) ++closedPolylines_;
+        firstVertex_ = true;
+        writingLightweight_ = lightweight_ && (style.flags & 8) == 0;
+        if (writingLightweight_) {
+            // With the subclass markers that R2000 readers expect.
+            Group(0, "LWPOLYLINE");
+            Handle();
+            Group(100, "AcDbEntity");
+            Group(8, style.layer);
+            if (rng_.Chance(3)) GroupInt(62, rng_.Range(1, 254));
+            Group(100, "AcDbPolyline");
+            GroupInt(90, count);
+            GroupInt(70, style.flags);
+            if (style.width >= 0) GroupNumber(43, style.width);
+            if (elevation != 0) GroupNumber(38, elevation);
+            return;
+        }
         EntityStart("POLYLINE", style.layer);
         GroupInt(66, 1);
         GroupPoint(10, {0, 0, style.elevation});
@@ -687,17 +710,20 @@ class DrawingWriter {
             GroupNumber(40, style.width);
             GroupNumber(41, style.width);
         }
-        ++polylines_;
-        if ((style.flags & 1) != 0) ++closedPolylines_;
-        firstVertex_ = true;
     }
     void Vertex(const PolylineStyle& style, const Point& p, std::int64_t bulge = 0) {
-        Group(0, "VERTEX");
-        Handle();
-        Group(8, style.layer);
-        GroupPoint(10, p);
-        if (bulge != 0) GroupNumber(42, bulge);
-        if (style.vertexFlags != 0) GroupInt(70, style.vertexFlags);
+        if (writingLightweight_) {
+            GroupNumber(10, p.x);
+            GroupNumber(20, p.y);
+            if (bulge != 0) GroupNumber(42, bulge);
+        } else {
+            Group(0, "VERTEX");
+            Handle();
+            Group(8, style.layer);
+            GroupPoint(10, p);
+            if (bulge != 0) GroupNumber(42, bulge);
+            if (style.vertexFlags != 0) GroupInt(70, style.vertexFlags);
+        }
         ++vertices_;
         if (csv_ != nullptr) {
             std::string row;
@@ -713,9 +739,11 @@ class DrawingWriter {
         firstVertex_ = false;
     }
     void PolylineEnd(const PolylineStyle& style) {
-        Group(0, "SEQEND");
-        Handle();
-        Group(8, style.layer);
+        if (!writingLightweight_) {
+            Group(0, "SEQEND");
+            Handle();
+            Group(8, style.layer);
+        }
         if (csv_ != nullptr) {
             if ((style.flags & 1) != 0) csv_->Buffer() += firstRow_;
             csv_->Buffer() += "\"\",\"\",\"\"\r\n";
@@ -756,7 +784,7 @@ class DrawingWriter {
         const bool ring = rng_.Chance(10);
         if (ring) style.flags = 1;
         const int count = static_cast<int>(ring ? rng_.Range(12, 120) : rng_.Range(30, 300));
-        PolylineStart(style);
+        PolylineStart(style, count, style.elevation);
         Point start = RandomSitePoint(1);
         start.z = style.elevation;
         Wander(start, count, 1, 6 * kUnit, [&](const Point& p) { Vertex(style, p); });
@@ -768,7 +796,7 @@ class DrawingWriter {
         PolylineStyle style{"BREAKLINE", 0, 8, 32};
         if (rng_.Chance(15)) style.flags = 9;
         const int count = static_cast<int>(rng_.Range(5, 250));
-        PolylineStart(style);
+        PolylineStart(style, count, 0);
         Point start = RandomSitePoint(kMillimetre);
         std::int64_t z = RandomElevation(kMillimetre);
         Wander(start, count, kMillimetre, 12 * kUnit, [&](Point p) {
@@ -819,7 +847,7 @@ class DrawingWriter {
         }
         const Point origin = RandomSitePoint(kMillimetre);
         const std::int64_t z = rng_.Chance(70) ? 0 : RandomElevation(kCentimetre);
-        PolylineStart(style);
+        PolylineStart(style, n, z);
         for (int i = 0; i < n; ++i) {
             const std::int64_t u = local[static_cast<std::size_t>(i)][0];
             const std::int64_t v = local[static_cast<std::size_t>(i)][1];
@@ -833,7 +861,7 @@ class DrawingWriter {
     void Parcel() {
         PolylineStyle style{"PARCEL", 0, 1};
         const int count = static_cast<int>(rng_.Range(5, 40));
-        PolylineStart(style);
+        PolylineStart(style, count, 0);
         const Point centre = RandomSitePoint(kCentimetre);
         const std::int64_t radius = rng_.Range(15, 90) * kUnit;
         // Go round the centre through the eight octants, corners jittered.
@@ -888,7 +916,7 @@ class DrawingWriter {
     void Road() {
         PolylineStyle style{"ROAD_EDGE", 0, 0, 0, rng_.Chance(30) ? 15 * kUnit / 100 : -1};
         const int count = static_cast<int>(rng_.Range(10, 300));
-        PolylineStart(style);
+        PolylineStart(style, count, 0);
         Wander(RandomSitePoint(kMillimetre), count, kMillimetre, 20 * kUnit, [&](const Point& p) {
             const std::int64_t bulge = rng_.Chance(25) ? rng_.Range(-4000000, 4000000) * 10 : 0;
             Vertex(style, p, bulge);
@@ -969,6 +997,8 @@ class DrawingWriter {
     bool firstVertex_ = false;
     std::string firstRow_;
     std::uint64_t polylines_ = 0, closedPolylines_ = 0, vertices_ = 0;
+    bool lightweight_ = false;         // 2D polylines as LWPOLYLINE entities
+    bool writingLightweight_ = false;  // the polyline being written is one
     std::array<std::uint64_t, kKindCount> kindBytes_{}, kindCount_{};
 };
 
@@ -1007,10 +1037,13 @@ bool ParseSize(std::string_view text, std::uint64_t& size) {
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: vernolak-gen-drawing [--seed=N] [--csv=PATH] [--quiet] SIZE OUTPUT.dxf\n"
-                 "  SIZE: bytes, optionally with k, M or G (powers of 1000), e.g. 10M\n"
-                 "  --csv=PATH: also write the CSV file that converting the drawing gives\n");
+    std::fprintf(
+        stderr,
+        "usage: vernolak-gen-drawing [--seed=N] [--csv=PATH] [--lwpolyline] [--quiet] SIZE "
+        "OUTPUT.dxf\n"
+        "  SIZE: bytes, optionally with k, M or G (powers of 1000), e.g. 10M\n"
+        "  --csv=PATH: also write the CSV file that converting the drawing gives\n"
+        "  --lwpolyline: 2D polylines as LWPOLYLINE entities (convert with --lwpolyline)\n");
     return 2;
 }
 
@@ -1020,6 +1053,7 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 20240611;
     const char* csvPath = nullptr;
     bool quiet = false;
+    bool lightweight = false;
     const char* positional[2] = {nullptr, nullptr};
     int positionalCount = 0;
     for (int i = 1; i < argc; ++i) {
@@ -1028,6 +1062,8 @@ int main(int argc, char** argv) {
             if (!ParseUnsigned(arg.substr(7), seed)) return Usage();
         } else if (arg.rfind("--csv=", 0) == 0) {
             csvPath = argv[i] + 6;
+        } else if (arg == "--lwpolyline") {
+            lightweight = true;
         } else if (arg == "--quiet") {
             quiet = true;
         } else if (positionalCount < 2 && !arg.empty() && arg[0] != '-') {
@@ -1042,7 +1078,7 @@ int main(int argc, char** argv) {
     OutFile dxf(positional[1]);
     std::optional<OutFile> csv;
     if (csvPath != nullptr) csv.emplace(csvPath);
-    DrawingWriter writer(dxf, csv ? &*csv : nullptr, seed, size);
+    DrawingWriter writer(dxf, csv ? &*csv : nullptr, seed, size, lightweight);
     writer.Write();
     dxf.Close();
     if (csv) csv->Close();

@@ -2,14 +2,15 @@
 #   -DGENERATOR=path of vernolak-gen-drawing  -DWORK_DIR=scratch folder
 # The same seed and size give the same bytes (drawing and CSV), another seed
 # other bytes; the drawing is about the size asked for, in CR LF lines, with
-# POLYLINE, VERTEX and SEQEND entities, and ends with EOF.
+# POLYLINE, VERTEX and SEQEND entities, and ends with EOF. With --lwpolyline
+# it holds LWPOLYLINE entities.
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
 function(generate seed name)
   execute_process(COMMAND "${GENERATOR}" --quiet --seed=${seed} "--csv=${WORK_DIR}/${name}.csv"
-                          200k "${WORK_DIR}/${name}.dxf"
+                          ${ARGN} 200k "${WORK_DIR}/${name}.dxf"
                   RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "the generator failed (${result}) for seed ${seed}")
@@ -19,6 +20,7 @@ endfunction()
 generate(7 a)
 generate(7 b)
 generate(8 c)
+generate(7 lw --lwpolyline)
 
 foreach(ext dxf csv)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK_DIR}/a.${ext}"
@@ -74,4 +76,10 @@ string(REGEX REPLACE "(..)" "\\1 " csv "${csv}")
 spaced_hex(header "\"X\",\"Y\",\"Z\"\r\n")
 if(NOT csv STREQUAL header)
   message(FATAL_ERROR "the CSV file does not start with its header row")
+endif()
+
+file(READ "${WORK_DIR}/lw.dxf" lightweight)
+string(FIND "${lightweight}" "\n  0\nLWPOLYLINE\n" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the drawing of --lwpolyline has no LWPOLYLINE")
 endif()

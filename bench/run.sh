@@ -3,13 +3,17 @@
 # See bench/README.md for what the figures mean.
 #
 # Usage: bench/run.sh [-n RUNS] [-s "SIZE..."] [--seed N] [--build-dir DIR] [--no-build]
-#                     [--floor-only] [-v]
+#                     [--floor-only] [--lwpolyline] [--software [DIR]] [-v]
 #   -n RUNS        timed runs of each command per drawing (default 5; median reported)
 #   -s "SIZE..."   drawing sizes in bytes, k/M/G allowed (default "10M 200M")
 #   --seed N       generator seed (default 20240611)
 #   --build-dir D  build folder (default build/release, configured with the release preset)
 #   --no-build     use the binaries as they are
 #   --floor-only   time the floor alone (used until vernolak-convert exists)
+#   --lwpolyline   drawings with 2D polylines as LWPOLYLINE, converted with --lwpolyline
+#   --software [D] also time the converter of a build with the software extended
+#                  arithmetic (default build/release-software, configured like the
+#                  release preset) in the same runs, and give its ratio to the first
 #   -v             print every run
 set -euo pipefail
 
@@ -22,6 +26,9 @@ SEED=20240611
 DO_BUILD=1
 FLOOR_ONLY=0
 VERBOSE=0
+LIGHTWEIGHT=()  # generator and converter option of the lightweight polyline drawings
+TAG=""
+SOFTWARE_BUILD=""
 
 die() { echo "run.sh: $*" >&2; exit 1; }
 
@@ -33,8 +40,12 @@ while [ $# -gt 0 ]; do
         --build-dir) BUILD=$(cd "$2" && pwd); shift 2 ;;
         --no-build) DO_BUILD=0; shift ;;
         --floor-only) FLOOR_ONLY=1; shift ;;
+        --lwpolyline) LIGHTWEIGHT=(--lwpolyline); TAG="-lw"; shift ;;
+        --software)
+            if [ $# -gt 1 ] && [ "${2#-}" = "$2" ]; then SOFTWARE_BUILD=$2; shift 2
+            else SOFTWARE_BUILD="$ROOT/build/release-software"; shift; fi ;;
         -v) VERBOSE=1; shift ;;
-        -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) die "unknown argument: $1 (see --help)" ;;
     esac
 done
@@ -52,6 +63,23 @@ if [ "$DO_BUILD" = 1 ]; then
         cmake --build "$BUILD" --target vernolak-convert >/dev/null 2>&1 \
             || echo "run.sh: cannot build vernolak-convert; timing the floor alone" >&2
     fi
+fi
+# The converter with the software extended arithmetic, for --software.
+SOFTWARE=""
+if [ -n "$SOFTWARE_BUILD" ]; then
+    if [ "$DO_BUILD" = 1 ]; then
+        if [ ! -f "$SOFTWARE_BUILD/build.ninja" ] && [ ! -f "$SOFTWARE_BUILD/Makefile" ]; then
+            cmake -S "$ROOT" -B "$SOFTWARE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+                -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON -DVERNOLAK_SOFTWARE_EXTENDED=ON \
+                -DVERNOLAK_BUILD_UI=OFF -DVERNOLAK_BUILD_BENCH=OFF -DVERNOLAK_BUILD_TESTS=OFF \
+                >/dev/null || die "cannot configure $SOFTWARE_BUILD"
+        fi
+        cmake --build "$SOFTWARE_BUILD" --target vernolak-convert >/dev/null \
+            || die "cannot build vernolak-convert in $SOFTWARE_BUILD"
+    fi
+    SOFTWARE_BUILD=$(cd "$SOFTWARE_BUILD" && pwd)
+    SOFTWARE="$SOFTWARE_BUILD/cli/vernolak-convert"
+    [ -x "$SOFTWARE" ] || die "missing $SOFTWARE"
 fi
 GEN="$BUILD/bench/vernolak-gen-drawing"
 FLOOR="$BUILD/bench/vernolak-floor"
@@ -73,14 +101,14 @@ mkdir -p "$OUT"
 generate() {
     local size=$1 dxf=$2 csv=$3 stamp=$4
     local key
-    key="seed=$SEED size=$size generator=$(sha256sum "$GEN" | cut -d' ' -f1)"
+    key="seed=$SEED size=$size ${LIGHTWEIGHT[*]} generator=$(sha256sum "$GEN" | cut -d' ' -f1)"
     if [ -f "$stamp" ] && [ "$(head -n 1 "$stamp")" = "$key" ] \
         && tail -n +2 "$stamp" | sha256sum --check --status 2>/dev/null; then
         return
     fi
     echo "generating $dxf ..." >&2
     rm -f "$stamp"
-    "$GEN" --quiet --seed="$SEED" --csv="$csv" "$size" "$dxf"
+    "$GEN" --quiet "${LIGHTWEIGHT[@]}" --seed="$SEED" --csv="$csv" "$size" "$dxf"
     { echo "$key"; sha256sum "$dxf" "$csv"; } >"$stamp"
 }
 
@@ -106,26 +134,30 @@ timed() {
 TABLE="$OUT/table.txt"
 : >"$TABLE"
 NOTES=()
+SOFTWARE_LINES=()
 
 for size in $SIZES; do
-    dxf="$OUT/drawing-$size.dxf"
-    gencsv="$OUT/drawing-$size.csv"
-    generate "$size" "$dxf" "$gencsv" "$OUT/drawing-$size.stamp"
+    dxf="$OUT/drawing-$size$TAG.dxf"
+    gencsv="$OUT/drawing-$size$TAG.csv"
+    generate "$size" "$dxf" "$gencsv" "$OUT/drawing-$size$TAG.stamp"
     dxf_bytes=$(stat -c %s "$dxf")
-    conv_base="$OUT/convert-$size"
+    conv_base="$OUT/convert-$size$TAG"
     conv_csv="$conv_base.csv"
-    floor_csv="$OUT/floor-$size.csv"
-    conv_res="$OUT/convert-$size.runs"
-    floor_res="$OUT/floor-$size.runs"
+    floor_csv="$OUT/floor-$size$TAG.csv"
+    conv_res="$OUT/convert-$size$TAG.runs"
+    floor_res="$OUT/floor-$size$TAG.runs"
+    soft_base="$OUT/software-$size$TAG"
+    soft_res="$OUT/software-$size$TAG.runs"
     : >"$conv_res"
     : >"$floor_res"
+    : >"$soft_res"
 
     # Warm-up, untimed: the page cache holds the drawing, and the outputs are checked.
     cat "$dxf" "$gencsv" >/dev/null
     expected="$gencsv"
     if [ -n "$CONVERT" ]; then
         rm -f "$conv_csv"
-        "$CONVERT" --decimal-separator=. -o "$conv_base" "$dxf" >/dev/null || die "vernolak-convert failed on $dxf"
+        "$CONVERT" "${LIGHTWEIGHT[@]}" --decimal-separator=. -o "$conv_base" "$dxf" >/dev/null || die "vernolak-convert failed on $dxf"
         [ -f "$conv_csv" ] || die "vernolak-convert wrote no $conv_csv"
         if cmp -s "$conv_csv" "$gencsv"; then
             NOTES+=("$size: the converter's CSV is byte for byte the one the generator predicts")
@@ -133,9 +165,15 @@ for size in $SIZES; do
             NOTES+=("$size: the converter's CSV DIFFERS from the one the generator predicts:" \
                 "    $(cmp "$conv_csv" "$gencsv" 2>&1 | head -n 1) ($conv_csv, $gencsv)")
         fi
-        expected_copy="$OUT/convert-$size.expected.csv"
+        expected_copy="$OUT/convert-$size$TAG.expected.csv"
         cp "$conv_csv" "$expected_copy"
         expected="$expected_copy"
+    fi
+    if [ -n "$SOFTWARE" ]; then
+        rm -f "$soft_base.csv"
+        "$SOFTWARE" "${LIGHTWEIGHT[@]}" --decimal-separator=. -o "$soft_base" "$dxf" >/dev/null || die "$SOFTWARE failed on $dxf"
+        cmp -s "$soft_base.csv" "$expected" || die "the software build's CSV differs from $expected"
+        NOTES+=("$size: the software build's CSV is byte for byte the first build's")
     fi
     rm -f "$floor_csv"
     "$FLOOR" "$dxf" "$expected" "$floor_csv" >/dev/null
@@ -143,13 +181,20 @@ for size in $SIZES; do
 
     [ "$VERBOSE" = 1 ] && echo "$size: $dxf_bytes bytes, $rows rows" >&2
     for ((run = 1; run <= RUNS; run++)); do
-        order="convert floor"
-        if ((run % 2 == 0)); then order="floor convert"; fi
+        order="convert software floor"
+        if ((run % 2 == 0)); then order="floor software convert"; fi
         for which in $order; do
-            if [ "$which" = convert ]; then
+            if [ "$which" = software ]; then
+                [ -n "$SOFTWARE" ] || continue
+                rm -f "$soft_base.csv"
+                timed "$soft_res" "software run $run" "$SOFTWARE" "${LIGHTWEIGHT[@]}" --decimal-separator=. \
+                    -o "$soft_base" "$dxf"
+                cmp -s "$soft_base.csv" "$expected" || die "run $run: the software build's CSV changed"
+            elif [ "$which" = convert ]; then
                 [ -n "$CONVERT" ] || continue
                 rm -f "$conv_csv"
-                timed "$conv_res" "convert run $run" "$CONVERT" --decimal-separator=. -o "$conv_base" "$dxf"
+                timed "$conv_res" "convert run $run" "$CONVERT" "${LIGHTWEIGHT[@]}" --decimal-separator=. \
+                    -o "$conv_base" "$dxf"
                 cmp -s "$conv_csv" "$expected" || die "run $run: the converter's CSV changed"
             else
                 rm -f "$floor_csv"
@@ -174,6 +219,15 @@ for size in $SIZES; do
         paired=$(paste -d' ' "$conv_res" "$floor_res" | awk '{ print $1 / $5 }' | median)
     else
         c_wall=nan c_rss=nan c_rss_max=nan c_user=nan c_sys=nan paired=nan
+    fi
+    if [ -n "$SOFTWARE" ] && [ -n "$CONVERT" ]; then
+        s_wall=$(cut -d' ' -f1 "$soft_res" | median)
+        s_paired=$(paste -d' ' "$soft_res" "$conv_res" | awk '{ print $1 / $5 }' | median)
+        s_cpu=$(awk '{ print $3 + $4 }' "$soft_res" | median)
+        c_cpu=$(awk '{ print $3 + $4 }' "$conv_res" | median)
+        SOFTWARE_LINES+=("$(printf '  %-7s first build %.3f s, software build %.3f s: ratio %.2f (paired %.2f); CPU %.3f s and %.3f s: ratio %.2f' \
+            "$size" "$c_wall" "$s_wall" "$(awk -v s="$s_wall" -v c="$c_wall" 'BEGIN { print s / c }')" \
+            "$s_paired" "$c_cpu" "$s_cpu" "$(awk -v s="$s_cpu" -v c="$c_cpu" 'BEGIN { print s / c }')")")
     fi
     f_user=$(cut -d' ' -f3 "$floor_res" | median)
     f_sys=$(cut -d' ' -f4 "$floor_res" | median)
@@ -213,6 +267,12 @@ if [ -n "$CONVERT" ]; then
     awk '{ printf "  %-7s time %.2f x floor: %s;  peak %.1f MiB: %s\n", $1, $4 / $9,
              ($4 / $9 <= 1.3) ? "met" : "NOT met", $6 / 1024, ($6 < 8192) ? "met" : "NOT met" }' \
         "$TABLE"
+fi
+if [ ${#SOFTWARE_LINES[@]} -gt 0 ]; then
+    echo
+    echo "Software extended arithmetic ($SOFTWARE_BUILD) against the first build ($BUILD),"
+    echo "medians of the same runs (wall time, and user + system CPU time); goal: at most 3 x:"
+    printf '%s\n' "${SOFTWARE_LINES[@]}"
 fi
 if [ ${#NOTES[@]} -gt 0 ]; then
     echo

@@ -7,6 +7,7 @@
 
 #include "cli/command_line.h"
 #include "engine/conversion_run.h"
+#include "engine/extended.h"
 #include "engine/platform_files.h"
 #include "paths/path_names.h"
 
@@ -18,8 +19,8 @@ namespace {
 
 constexpr std::string_view kProgram = "vernolak-convert";
 constexpr char kUsage[] =
-    "usage: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [-o BASE] [-v] "
-    "INPUT...\n";
+    "usage: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [--lwpolyline] "
+    "[-o BASE] [-v] INPUT...\n";
 constexpr char kHelp[] =
     "Writes the vertices of the old-style polylines (POLYLINE, VERTEX, SEQEND) of\n"
     "each ASCII DXF drawing INPUT to a CSV file: INPUT without its extension,\n"
@@ -29,8 +30,17 @@ constexpr char kHelp[] =
     "                         digits; default: the locale's decimal symbol\n"
     "  --line-ends=legacy     CR LF and a lone CR end a line (default)\n"
     "  --line-ends=any        a lone LF ends a line too\n"
+    "  --lwpolyline           also convert lightweight polylines (LWPOLYLINE, the\n"
+    "                         form of DXF R2000 and later): a row per vertex from\n"
+    "                         its groups 10 and 20, with the elevation (group 38)\n"
+    "                         as Z, the first vertex again when group 70 is odd,\n"
+    "                         then a separator row; bulges, widths and the\n"
+    "                         extrusion direction are ignored, as for the vertices\n"
+    "                         of old-style polylines. Without it a lightweight\n"
+    "                         polyline gives no row, as in the window\n"
     "  -o BASE                write BASE.csv (one INPUT only)\n"
     "  -v, --verbose          print the output path, rows and polylines of each file\n"
+    "                         (lightweight ones apart with --lwpolyline)\n"
     "  --help                 print this help\n"
     "  --version              print the version\n"
     "\n"
@@ -79,6 +89,8 @@ ParseResult ParseArguments(int argc, char** argv, Arguments& arguments) {
             arguments.options.lineEnds = vernolak::LineEnds::Legacy;
         } else if (argument == "--line-ends=any") {
             arguments.options.lineEnds = vernolak::LineEnds::Any;
+        } else if (argument == "--lwpolyline") {
+            arguments.options.lightweightPolylines = true;
         } else if (argument.starts_with("--line-ends=")) {
             return UsageError("--line-ends takes legacy or any");
         } else {
@@ -113,9 +125,14 @@ bool ConvertOne(const std::string& input, const Arguments& arguments) {
         return false;
     }
     if (arguments.verbose) {
-        vernolak::Print(stdout, "%s.csv: %llu rows, %llu polylines\n", base.c_str(),
+        vernolak::Print(stdout, "%s.csv: %llu rows, %llu polylines", base.c_str(),
                         static_cast<unsigned long long>(report.rows),
                         static_cast<unsigned long long>(report.polylines));
+        if (arguments.options.lightweightPolylines) {
+            vernolak::Print(stdout, ", %llu lightweight polylines",
+                            static_cast<unsigned long long>(report.lightweightPolylines));
+        }
+        vernolak::Print(stdout, "\n");
     }
     return true;
 }
@@ -139,7 +156,10 @@ int main(int argc, char** argv) {
             vernolak::Print(stdout, "%s%s", kUsage, kHelp);
             return 0;
         case ParseResult::Version:
-            vernolak::Print(stdout, "%s %s\n", kProgram.data(), VERNOLAK_VERSION);
+            vernolak::Print(stdout, "%s %s (extended arithmetic: %.*s)\n", kProgram.data(),
+                            VERNOLAK_VERSION,
+                            static_cast<int>(vernolak::kExtendedArithmetic.size()),
+                            vernolak::kExtendedArithmetic.data());
             return 0;
         case ParseResult::UsageError:
             return 2;

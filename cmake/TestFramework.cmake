@@ -15,18 +15,4 @@ if(CMAKE_CROSSCOMPILING)
 else()
   find_package(GTest REQUIRED)
 endif()
-
-# Boost's header-only libraries (the tests check exact values with
-# Boost.Multiprecision). A cross compiler does not look into the build
-# machine's /usr/include, whose C library headers are not its own, so it gets
-# a folder that holds Debian's Boost headers alone.
-add_library(vernolak_test_boost INTERFACE)
-if(CMAKE_CROSSCOMPILING)
-  set(boost_only ${CMAKE_BINARY_DIR}/boost-headers)
-  file(MAKE_DIRECTORY ${boost_only})
-  if(NOT EXISTS ${boost_only}/boost)
-    file(CREATE_LINK /usr/include/boost ${boost_only}/boost SYMBOLIC)
-  endif()
-  target_include_directories(vernolak_test_boost SYSTEM INTERFACE ${boost_only})
-endif()
 include(GoogleTest)

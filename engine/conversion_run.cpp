@@ -30,11 +30,39 @@ void ScanToEntities(DxfInput& input, DxfLine& CodeLine, DxfLine& ValueLine) {
     }
 }
 
-// Follows POLYLINE, VERTEX and SEQEND entities to a group-0 EOF pair or the
-// end of the input, writing a row for every vertex, the first vertex again at
-// the end of a closed polyline, and a separator row at every SEQEND.
+// Writes the rows of one lightweight polyline as its vertices are read: a row
+// per vertex, the first vertex again when the polyline is closed, and the
+// separator row. The polyline keeps its own closed flag and first vertex, so
+// the state of an old-style polyline around it stays as it was. A closed one
+// without vertices gets no closing row: it has no vertex to repeat.
+void ConvertLightweightPolyline(DxfInput& input, CsvOutput& output, DxfLine& CodeLine,
+                                DxfLine& ValueLine, ConversionReport& report) {
+    LightweightPolylineReader reader(input, CodeLine, ValueLine);
+    Vertex first;
+    Vertex vertex;
+    bool hasVertex = false;
+    while (reader.ReadNextVertex(vertex.X, vertex.Y, vertex.Z)) {
+        WriteVertexRow(output, vertex.X, vertex.Y, vertex.Z);
+        ++report.rows;
+        if (!hasVertex) {
+            first = vertex;
+            hasVertex = true;
+            ++report.lightweightPolylines;
+        }
+    }
+    if (reader.Closed() && hasVertex) {
+        WriteVertexRow(output, first.X, first.Y, first.Z);
+        ++report.rows;
+    }
+    WriteSeparatorRow(output);
+}
+
+// Follows POLYLINE, VERTEX and SEQEND entities (and LWPOLYLINE entities when
+// asked to) to a group-0 EOF pair or the end of the input, writing a row for
+// every vertex, the first vertex again at the end of a closed polyline, and a
+// separator row at every SEQEND and after every lightweight polyline.
 void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLine& ValueLine,
-                   ConversionReport& report) {
+                   const ConversionOptions& options, ConversionReport& report) {
     bool ReadNext = true;
     bool AwaitFirstVertex = false;
     bool PolylineClosed = false;
@@ -51,7 +79,11 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
         if (ParseGroupCode(CodeLine) != 0) continue;
 
         endAfterThisPair = ValueHasKeyword(ValueLine, "EOF");
-        if (ValueHasKeyword(ValueLine, "POLYLINE")) {
+        // LWPOLYLINE contains POLYLINE, so it has to be tested first.
+        if (options.lightweightPolylines && ValueHasKeyword(ValueLine, "LWPOLYLINE")) {
+            ConvertLightweightPolyline(input, output, CodeLine, ValueLine, report);
+            ReadNext = false;
+        } else if (ValueHasKeyword(ValueLine, "POLYLINE")) {
             ReadPolylineHeader(input, PolylineClosed, CodeLine, ValueLine);
             AwaitFirstVertex = true;
             ReadNext = false;
@@ -143,7 +175,7 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
         createdOutput = true;
         WriteHeaderRow(output);
         ScanToEntities(input, CodeLine, ValueLine);
-        RunEntityLoop(input, output, CodeLine, ValueLine, report);
+        RunEntityLoop(input, output, CodeLine, ValueLine, options, report);
         CloseCsvOutput(output);
         input.Close();
         report.succeeded = true;

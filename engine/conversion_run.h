@@ -17,6 +17,9 @@ enum class LineEnds {
 struct ConversionOptions {
     char decimalSeparator = '.';  // the one byte between integer and fraction digits
     LineEnds lineEnds = LineEnds::Legacy;
+    // Also convert lightweight polylines (LWPOLYLINE entities), which the
+    // classic reading takes for POLYLINE headers and writes no row for.
+    bool lightweightPolylines = false;
 };
 
 // The stage of a run at which it failed.
@@ -36,11 +39,12 @@ enum class ConversionStep {
 struct ConversionReport {
     bool succeeded = false;
     ConversionStep failedStep = ConversionStep::None;
-    std::string failedPath;           // the file the failed step worked on
-    std::error_code error;            // the system's reason
-    std::uint64_t rows = 0;           // vertex rows and closing rows written
-    std::uint64_t polylines = 0;      // POLYLINE headers followed by a vertex row
-    bool lineFeedInsideLine = false;  // a line held an LF byte (legacy reading only)
+    std::string failedPath;                  // the file the failed step worked on
+    std::error_code error;                   // the system's reason
+    std::uint64_t rows = 0;                  // vertex rows and closing rows written
+    std::uint64_t polylines = 0;             // POLYLINE headers followed by a vertex row
+    std::uint64_t lightweightPolylines = 0;  // LWPOLYLINE entities with a vertex row
+    bool lineFeedInsideLine = false;         // a line held an LF byte (legacy reading only)
 };
 
 // Converts the drawing at DxfPath (opened exactly as given) into CsvBasePath

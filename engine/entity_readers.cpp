@@ -24,6 +24,14 @@ bool StoreCoordinate(const DxfLine& ValueLine, double& target) {
     return false;
 }
 
+// A group 70 value closes a polyline when it parses to an odd integer
+// (negative values included); an empty or unparsable value counts as 0.
+bool ClosesPolyline(const DxfLine& ValueLine) {
+    if (ValueLine.empty()) return false;
+    const ParsedInteger flags = ParseInteger(ValueLine);
+    return flags.succeeded && (flags.value & 1) != 0;
+}
+
 }  // namespace
 
 void ReadPolylineHeader(DxfInput& input, bool& PolylineClosed, DxfLine& CodeLine,
@@ -34,10 +42,7 @@ void ReadPolylineHeader(DxfInput& input, bool& PolylineClosed, DxfLine& CodeLine
             ReadGroupPair(input, CodeLine, ValueLine);
             const std::int32_t code = ParseGroupCode(CodeLine);
             if (code == 0) return;
-            if (code == 70 && !ValueLine.empty()) {
-                const ParsedInteger flags = ParseInteger(ValueLine);
-                if (flags.succeeded && (flags.value & 1) != 0) PolylineClosed = true;
-            }
+            if (code == 70 && ClosesPolyline(ValueLine)) PolylineClosed = true;
         }
     } catch (...) {
         // A failure ends the header quietly; if it lasts, the run meets it at
@@ -59,6 +64,48 @@ void ReadVertex(DxfInput& input, double& X, double& Y, double& Z, DxfLine& CodeL
     } catch (...) {
         // As for the header: absorbed here, met again by the run if it lasts.
     }
+}
+
+bool LightweightPolylineReader::ReadNextVertex(double& X, double& Y, double& Z) {
+    try {
+        while (!ended_) {
+            if (AtEndOfInput(input_)) break;
+            ReadGroupPair(input_, CodeLine_, ValueLine_);
+            const std::int32_t code = ParseGroupCode(CodeLine_);
+            if (code == 0) break;
+            if (code == 10) {
+                // This group starts the next vertex and so completes the one
+                // before it, which is handed out.
+                const bool completed = vertexStarted_;
+                if (completed) {
+                    X = X_;
+                    Y = Y_;
+                    Z = Z_;
+                }
+                X_ = Y_ = 0.0;
+                Z_ = elevation_;
+                vertexStarted_ = true;
+                if (!StoreCoordinate(ValueLine_, X_)) ended_ = true;
+                if (completed) return true;
+            } else if (code == 20) {
+                if (vertexStarted_ && !StoreCoordinate(ValueLine_, Y_)) ended_ = true;
+            } else if (code == 38) {
+                if (!StoreCoordinate(ValueLine_, elevation_)) ended_ = true;
+            } else if (code == 70) {
+                if (ClosesPolyline(ValueLine_)) closed_ = true;
+            }
+        }
+    } catch (...) {
+        // Absorbed as in the other readers; the vertex read so far still
+        // counts, and the run meets a lasting failure at its next read.
+    }
+    ended_ = true;
+    if (!vertexStarted_) return false;
+    vertexStarted_ = false;
+    X = X_;
+    Y = Y_;
+    Z = Z_;
+    return true;
 }
 
 }  // namespace vernolak

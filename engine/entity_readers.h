@@ -1,8 +1,8 @@
-// The third stage of reading a drawing: the bodies of POLYLINE and VERTEX
-// entities. Each reader starts after the group-0 pair that opened its entity
-// and stops after the next group-0 pair, at the end of the input, or at the
-// first failure of any kind, which it absorbs. The last pair it read stays in
-// CodeLine and ValueLine for the caller to handle next.
+// The third stage of reading a drawing: the bodies of POLYLINE, VERTEX and
+// LWPOLYLINE entities. Each reader starts after the group-0 pair that opened
+// its entity and stops after the next group-0 pair, at the end of the input,
+// or at the first failure of any kind, which it absorbs. The last pair it read
+// stays in CodeLine and ValueLine for the caller to handle next.
 #pragma once
 
 #include <string>
@@ -19,5 +19,47 @@ void ReadPolylineHeader(DxfInput& input, bool& PolylineClosed, DxfLine& CodeLine
 // An overflowing coordinate ends the reader with that coordinate unchanged.
 void ReadVertex(DxfInput& input, double& X, double& Y, double& Z, DxfLine& CodeLine,
                 DxfLine& ValueLine);
+
+// The body of a lightweight polyline, handed out one vertex at a time so that
+// memory does not grow with the vertex count and each row can be written as
+// soon as its vertex is complete. The groups are read as follows:
+// - each group 10 starts a vertex with its X; the vertex is complete at the
+//   next group 10 or at the end of the entity;
+// - group 20 is the Y of the latest vertex; one before the first group 10
+//   belongs to no vertex and is passed over;
+// - group 38 is the elevation, the Z of every vertex whose group 10 follows
+//   it; 0 until one comes;
+// - group 70 closes the polyline when its value parses to an odd integer,
+//   wherever it stands in the entity;
+// - every other group (90 vertex count, 40 to 43 widths and bulge, 210 to 230
+//   extrusion, ...) is passed over.
+// Coordinate values follow ReadVertex: an empty value line changes nothing, a
+// parse failure gives +0, and an overflow leaves the coordinate as it was and
+// ends the entity, like a failure of the input. The reader does not know
+// about rows; the caller writes them between its calls, outside the reader's
+// absorbing of failures.
+class LightweightPolylineReader {
+  public:
+    LightweightPolylineReader(DxfInput& input, DxfLine& CodeLine, DxfLine& ValueLine)
+        : input_(input), CodeLine_(CodeLine), ValueLine_(ValueLine) {}
+
+    // Reads on to the end of the next vertex and returns it; false once the
+    // entity has no further vertex.
+    bool ReadNextVertex(double& X, double& Y, double& Z);
+
+    // Whether a group 70 read so far closes the polyline; final once
+    // ReadNextVertex has returned false.
+    bool Closed() const { return closed_; }
+
+  private:
+    DxfInput& input_;
+    DxfLine& CodeLine_;
+    DxfLine& ValueLine_;
+    double X_ = 0.0, Y_ = 0.0, Z_ = 0.0;  // the vertex being read
+    double elevation_ = 0.0;
+    bool vertexStarted_ = false;  // a group 10 has started the vertex above
+    bool closed_ = false;
+    bool ended_ = false;  // a group-0 pair, the end of the input or a failure
+};
 
 }  // namespace vernolak

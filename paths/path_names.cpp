@@ -37,16 +37,6 @@ std::size_t FindLastSeparator(std::string_view text, std::string_view set, PathC
 
 }  // namespace
 
-PathRules NativePathRules() {
-#ifdef _WIN32
-    // The program holds paths as UTF-8 on Windows, whose bytes never stand
-    // for an ASCII character; the file system takes '/' for '\\' too.
-    return {"\\/:", PathCodePage::SingleByte};
-#else
-    return {"/", PathCodePage::SingleByte};
-#endif
-}
-
 std::string ExtractNamePart(std::string_view path, const PathRules& rules) {
     const std::size_t cut = FindLastSeparator(path, rules.separators, rules.codePage);
     return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));

@@ -20,8 +20,10 @@ struct PathRules {
     PathCodePage codePage;
 };
 
-// The platform's rules: '/' on POSIX; '\', '/' and ':' on Windows, where
-// paths are held as UTF-8.
+// The platform's rules, in a source file per platform: '/' on POSIX systems;
+// '\', '/' and ':' on Windows, where the program keeps paths in UTF-8 (the
+// file layer turns them into UTF-16), so no byte of a character is taken for
+// a separator there either.
 PathRules NativePathRules();
 
 // The text after the last separator; the whole text when it has none.

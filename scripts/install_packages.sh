@@ -7,9 +7,13 @@ packages=(
     cmake ninja-build g++ pkg-config clang-format
     libgtest-dev libboost-dev
     qt6-base-dev xvfb xauth fonts-ipafont-gothic locales
-    # The Windows build: the cross compiler, GoogleTest's sources for it, and
-    # wine to run its tests.
-    g++-mingw-w64-x86-64-posix googletest wine wine64
+    scdoc dpkg-dev file lintian desktop-file-utils appstream
+    python3-ezdxf
+    g++-aarch64-linux-gnu qemu-user
+    # The Windows build: the cross compiler, GoogleTest's sources for it, wine
+    # to run its tests, wine's own fonts for the window's title bar, and
+    # xdotool for the screenshot of the Windows window.
+    g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine xdotool
 )
 
 missing=()
@@ -17,10 +21,17 @@ for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
         missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -ne 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The Windows window's tests run wine in Japanese (code page 932), which
+# needs the system's ja_JP.UTF-8 locale.
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+    echo "Making the ja_JP.UTF-8 locale"
+    "${sudo[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+fi

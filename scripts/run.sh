@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 scripts/install_packages.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
-exec build/release/ui/vernolak "$@"
+exec build/release/ui/qt/vernolak "$@"

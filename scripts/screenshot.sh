@@ -4,8 +4,52 @@
 # default. There is no window manager on that server, so the picture shows
 # the window's client area without a title bar.
 #   scripts/screenshot.sh [OUT.png]
+# With "windows" first, takes the Windows program (the mingw build) under wine
+# instead, docs/window-windows.png by default. Wine draws the frame and the
+# title bar itself there, so that picture shows the whole window.
+#   scripts/screenshot.sh windows [OUT.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = windows ]; then
+    out="${2:-docs/window-windows.png}"
+    build="${VERNOLAK_WINDOWS_BUILD_DIR:-build/mingw}"
+    scripts/install_packages.sh
+    if [ ! -f "$build/build.ninja" ]; then cmake --preset mingw; fi
+    cmake --build "$build" --target vernolak
+    mkdir -p "$(dirname "$out")"
+    # The prefix of the window tests, with the font replacement; the texts of
+    # the system in Japanese, as on the systems the program is made for.
+    export WINEPREFIX="$PWD/$build/wine-prefix-display" LANG=${SHOT_LANG:-ja_JP.UTF-8}
+    wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+    xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+        scripts/wine-run.sh "$1" & program=$!
+        # The main window is the large one of the two windows titled so
+        # (the application window has no size).
+        geometry=
+        for attempt in $(seq 60); do
+            for window in $(xdotool search --onlyvisible --name "^vernolak\$" 2>/dev/null); do
+                eval "$(xdotool getwindowgeometry --shell "$window")"
+                if [ "$WIDTH" -gt 100 ]; then
+                    main=$window geometry="${WIDTH}x${HEIGHT}+${X}+${Y}"
+                fi
+            done
+            [ -n "$geometry" ] && break
+            sleep 1
+        done
+        # The X server has no window manager to give the window the
+        # keyboard: it is given here, so that its title bar shows it active.
+        [ -n "$geometry" ] && xdotool windowfocus "$main" 2>/dev/null
+        sleep 2  # until wine has painted every control
+        status=1
+        [ -n "$geometry" ] && import -window root -crop "$geometry" +repage "$2" && status=0
+        kill "$program" 2>/dev/null || true
+        "$3" -w || true
+        exit $status' _ "$build/ui/win32/vernolak.exe" "$out" "$wineserver"
+    echo "Saved $out"
+    exit 0
+fi
+
 out="${1:-docs/window.png}"
 build="${VERNOLAK_BUILD_DIR:-build/debug}"
 
@@ -19,5 +63,5 @@ env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     "$1" & program=$!
     "$2" "$3" 192 118 626 358; status=$?
     kill "$program"
-    exit $status' _ "$build/ui/vernolak" "$build/tests/ui/vernolak_screen_grab" "$out"
+    exit $status' _ "$build/ui/qt/vernolak" "$build/tests/ui/qt/vernolak_screen_grab" "$out"
 echo "Saved $out"

@@ -9,15 +9,27 @@ cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci
 
-# Windows: the mingw-w64 cross build, its tests under wine, and the zip for
-# users (build/mingw/vernolak-VERSION-win64.zip).
+# --- exactness without the x87 -------------------------------------------------
+# The engine, the command line and their tests again, with the software
+# extended arithmetic forced on this machine, and cross-built for 64-bit ARM
+# (where long double is no x87 value) with the tests run under qemu-user.
+for preset in software-extended aarch64; do
+    cmake --preset "$preset"
+    cmake --build --preset "$preset"
+    ctest --preset "$preset"
+done
+
+# Windows (mingw-w64 cross build): the engine, converter, window logic and
+# path tests under wine, the Win32 window's own tests in-process under wine
+# on a virtual X server, and the zip for users
+# (build/mingw/vernolak-VERSION-win64.zip).
 echo "== Windows build (mingw-w64, tests under wine)"
 cmake --preset mingw
 cmake --build --preset mingw
 ctest --preset mingw
 cpack --preset mingw
 
-if [ -d .git ]; then
+if [ -e .git ]; then
     git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
     echo "Formatting: clean"
 fi

@@ -24,6 +24,7 @@ if [ ! -f "$ready" ]; then
         flock 9
         if [ ! -f "$ready" ]; then
             "$wine" wineboot --init >/dev/null 2>&1 9>&-
+            "$here/wine-prefix-settings.sh" "$wine" 9>&-
             # Let the server that made it end, so that it cannot quit under
             # the next program; that one starts a lasting server below.
             "$wineserver" -w >/dev/null 2>&1 9>&- || true

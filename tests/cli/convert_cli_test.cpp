@@ -73,6 +73,30 @@ TEST(ConvertCli, LineEndModes) {
     EXPECT_EQ(ReadBytes(folder / "lf.csv"), kConverted);
 }
 
+TEST(ConvertCli, LightweightPolylinesOnlyOnRequest) {
+    TempFolder folder;
+    WriteBytes(folder / "modern.dxf",
+               Crlf("0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n90\n2\n70\n1\n38\n5\n"
+                    "10\n1\n20\n2\n42\n0.5\n10\n3\n20\n4\n0\nPOLYLINE\n0\nVERTEX\n10\n7\n20\n8\n"
+                    "0\nSEQEND\n0\nEOF\n"));
+    const auto classic = RunConvert(folder, {"-v", "modern.dxf"});
+    EXPECT_EQ(classic.exitStatus, 0);
+    EXPECT_EQ(classic.out, "modern.csv: 1 rows, 1 polylines\n");
+    EXPECT_EQ(ReadBytes(folder / "modern.csv"), Crlf("\"X\",\"Y\",\"Z\"\n7,8,0\n\"\",\"\",\"\"\n"));
+
+    const auto converted = RunConvert(folder, {"--lwpolyline", "-v", "modern.dxf"});
+    EXPECT_EQ(converted.exitStatus, 0);
+    EXPECT_EQ(converted.err, "");
+    EXPECT_EQ(converted.out, "modern.csv: 4 rows, 1 polylines, 1 lightweight polylines\n");
+    EXPECT_EQ(
+        ReadBytes(folder / "modern.csv"),
+        Crlf("\"X\",\"Y\",\"Z\"\n1,2,5\n3,4,5\n1,2,5\n\"\",\"\",\"\"\n7,8,0\n\"\",\"\",\"\"\n"));
+
+    const auto help = RunConvert(folder, {"--help"});
+    EXPECT_NE(help.out.find("--lwpolyline"), std::string::npos);
+    EXPECT_NE(help.out.find("bulges, widths and the\n"), std::string::npos) << help.out;
+}
+
 TEST(ConvertCli, FailuresNameTheInputTheStepAndTheReason) {
     TempFolder folder;
     WriteBytes(folder / "plan.dxf", kDrawing);

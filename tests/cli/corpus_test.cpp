@@ -1,8 +1,10 @@
-// Every real drawing of the corpus converts in both line-end modes, and the
-// ones that hold old-style polylines in their entities give vertex rows once
-// lone LF bytes end lines.
+// Every real drawing of the corpus converts in both line-end modes, with and
+// without lightweight polylines, and the ones that hold old-style polylines in
+// their entities give vertex rows once lone LF bytes end lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -38,6 +40,7 @@ TEST(Corpus, EveryDrawingConvertsInBothLineEndModes) {
     ASSERT_GE(table.size(), 80u);
     TempFolder folder;
     int withRows = 0;
+    int withLightweightRows = 0;
     for (const auto& [name, hasPolylines] : table) {
         SCOPED_TRACE(name);
         const std::string input = (corpus / name).string();
@@ -52,8 +55,30 @@ TEST(Corpus, EveryDrawingConvertsInBothLineEndModes) {
         const bool hasVertexRows = std::regex_search(csv, std::regex("\n[^\"]"));
         EXPECT_EQ(hasVertexRows, hasPolylines);
         withRows += hasVertexRows;
+
+        // With lightweight polylines: a drawing that names none (in any
+        // letter case) gives the same bytes as without the option.
+        std::string upper = ReadBytes(input);
+        std::transform(upper.begin(), upper.end(), upper.begin(),
+                       [](unsigned char c) { return std::toupper(c); });
+        const bool namesLightweight = upper.find("LWPOLYLINE") != std::string::npos;
+        for (const std::string lineEnds : {"legacy", "any"}) {
+            const auto lightweight = RunConvert(
+                folder, {"--lwpolyline", "--line-ends=" + lineEnds, "-o", "lw-" + lineEnds, input});
+            EXPECT_EQ(lightweight.exitStatus, 0) << lightweight.err;
+            if (!namesLightweight) {
+                EXPECT_EQ(ReadBytes(folder / ("lw-" + lineEnds + ".csv")),
+                          ReadBytes(folder / (lineEnds + ".csv")));
+            }
+        }
+        const std::string lightweightCsv = ReadBytes(folder / "lw-any.csv");
+        const bool lightweightRows = std::regex_search(lightweightCsv, std::regex("\n[^\"]"));
+        EXPECT_TRUE(lightweightRows || !hasPolylines);
+        withLightweightRows += lightweightRows;
     }
     EXPECT_EQ(withRows, 55);
+    // The drawings of lightweight polylines only give rows too.
+    EXPECT_EQ(withLightweightRows, 66);
 }
 
 }  // namespace

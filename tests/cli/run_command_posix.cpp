@@ -27,8 +27,9 @@ std::string ShellQuote(const std::string& text) {
 CommandResult RunProgram(const std::string& program, const TempFolder& folder,
                          const std::vector<std::string>& arguments,
                          const std::string& environment) {
+    // VERNOLAK_CONVERT_LAUNCHER: the emulator of a cross build, or empty.
     std::string command = "cd " + ShellQuote(folder.path().string()) + " && env " + environment +
-                          " " + ShellQuote(program);
+                          " " + VERNOLAK_CONVERT_LAUNCHER + " " + ShellQuote(program);
     for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
     command += " >" + ShellQuote(folder / ".stdout") + " 2>" + ShellQuote(folder / ".stderr");
     const int status = std::system(command.c_str());

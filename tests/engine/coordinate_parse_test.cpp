@@ -76,19 +76,13 @@ TEST(CoordinateParse, OutcomesAndValues) {
 // precision, then the scaling. The parser takes an exact integer shortcut
 // while M stays below 2^64; this reference never does.
 double ReferenceValue(const std::string& digits, int fractionDigits, int exponent, bool negative) {
-    long double m = 0;
-    for (char c : digits) m = m * 10.0L + static_cast<long double>(c - '0');
-    const int scale = exponent - fractionDigits;
-    Extended mExtended = Extended::FromUint64(0);
-    // Rebuild m as an Extended exactly: it has at most 64 significant bits.
-    int binaryExponent = 0;
-    const long double fraction = std::frexp(m, &binaryExponent);
-    if (m != 0) {
-        mExtended = Extended::FromParts(static_cast<std::uint64_t>(std::ldexp(fraction, 64)),
-                                        binaryExponent - 1);
+    Extended m = Extended::FromUint64(0);
+    for (char c : digits) {
+        m = m * Extended::FromUint64(10) + Extended::FromUint64(static_cast<unsigned>(c - '0'));
     }
-    Extended v = scale >= 0 ? MultiplyByPowerOfTen(mExtended, static_cast<unsigned>(scale))
-                            : DivideByPowerOfTen(mExtended, static_cast<unsigned>(-scale));
+    const int scale = exponent - fractionDigits;
+    Extended v = scale >= 0 ? MultiplyByPowerOfTen(m, static_cast<unsigned>(scale))
+                            : DivideByPowerOfTen(m, static_cast<unsigned>(-scale));
     if (negative) v = -v;
     return v.ToDouble();
 }

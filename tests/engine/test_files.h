@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace vernolak::testing {
@@ -33,9 +34,13 @@ class TempFolder {
         for (char& c : name) {
             if (c == '/') c = '_';
         }
-        path_ = std::filesystem::temp_directory_path() / name;
-        RemoveAll();
-        std::filesystem::create_directories(path_);
+        // A random suffix keeps test programs that run at the same time, in
+        // this build or in another one, out of each other's folders.
+        std::random_device random;
+        const auto base = std::filesystem::temp_directory_path();
+        do {
+            path_ = base / (name + "-" + std::to_string(random()));
+        } while (!std::filesystem::create_directory(path_));
     }
     ~TempFolder() { RemoveAll(); }
     TempFolder(const TempFolder&) = delete;

@@ -1,7 +1,10 @@
-// The four commands end to end: input checks with their beeps, boxes and
-// focus, the browse dialogs' presets and results, and conversions that write
-// real files in a temporary folder. The user's answers come from
-// ScriptedDialogs, so no box or dialog ever waits for a person.
+// The Qt window as the front end of the window's commands: each click reaches
+// its command, texts and file names cross between QString and the commands'
+// bytes intact, the focus lands with the field's text selected, the locale
+// change reaches the commands, and the boxes and file dialogs are built as
+// the user must see them. What the commands decide is tested in
+// tests/window; the user's answers here come from ScriptedDialogs, so no box
+// or dialog ever waits for a person.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -17,24 +20,26 @@
 #include <optional>
 #include <stdexcept>
 
-#include "ui/main_window.h"
-#include "ui/user_dialogs.h"
+#include "ui/qt/main_window.h"
+#include "ui/qt/user_dialogs.h"
 
 Q_DECLARE_METATYPE(vernolak::MessageKind)
 
 namespace vernolak {
 namespace {
 
-// Records what the commands show, in order, and answers file dialogs with
+// Records what the window shows, in order, and answers file dialogs with
 // whatever the test has set up.
 class ScriptedDialogs final : public UserDialogs {
   public:
     struct DialogSeen {
+        QString name;
         QFileDialog::AcceptMode acceptMode;
         QFileDialog::FileMode fileMode;
         QStringList nameFilters;
         QString defaultSuffix;
         bool confirmsOverwrite;
+        bool sizeGrip;
         QString folder;
         QString fileName;  // the text of the name box
     };
@@ -58,11 +63,13 @@ class ScriptedDialogs final : public UserDialogs {
 
     std::optional<QString> RunFileDialog(QFileDialog& dialog) override {
         const auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        seen = DialogSeen{dialog.acceptMode(),
+        seen = DialogSeen{dialog.objectName(),
+                          dialog.acceptMode(),
                           dialog.fileMode(),
                           dialog.nameFilters(),
                           dialog.defaultSuffix(),
                           !dialog.testOption(QFileDialog::DontConfirmOverwrite),
+                          dialog.isSizeGripEnabled(),
                           dialog.directory().absolutePath(),
                           nameBox ? nameBox->text() : QStringLiteral("<no name box>")};
         events << QStringLiteral("dialog");
@@ -86,11 +93,9 @@ const char kClosedPolyline[] =
 const char kClosedPolylineCsv[] =
     "\"X\",\"Y\",\"Z\"\r\n1.5,2,0\r\n3,-4.25,0\r\n1.5,2,0\r\n\"\",\"\",\"\"\r\n";
 
-const QString kNoInput = QStringLiteral("変換元DXFファイルを指定して下さい");
 const QString kNoOutput = QStringLiteral("変換先CSVファイルを指定して下さい");
 const QString kMissingInput = QStringLiteral("指定したDXFファイルが存在しません");
 const QString kConverted = QStringLiteral("変換しました！");
-const QString kNotConverted = QStringLiteral("変換出来ませんでした！");
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
@@ -129,7 +134,7 @@ class EnvironmentOverride {
 
 }  // namespace
 
-class WindowCommandsTest : public QObject {
+class FrontEndTest : public QObject {
     Q_OBJECT
 
   private slots:
@@ -157,54 +162,27 @@ class WindowCommandsTest : public QObject {
         folder.reset();
     }
 
-    void convertChecksInputFirst_data() {
+    // A failed check beeps, warns, and leaves the focus in the field at fault
+    // with its whole text selected, although the box took the activation.
+    void warningFocusesTheFieldWithItsTextSelected_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("output");
-        QTest::addColumn<QString>("existingFile");
         QTest::addColumn<QString>("warning");
         QTest::addColumn<QString>("focus");
-
-        QTest::newRow("both empty") << ""
-                                    << ""
-                                    << "" << kNoInput << "Edit1";
-        QTest::newRow("input empty") << ""
-                                     << "out"
-                                     << "" << kNoInput << "Edit1";
-        QTest::newRow("output empty before the input is looked for") << "missing"
-                                                                     << ""
-                                                                     << "" << kNoOutput << "Edit2";
-        QTest::newRow("output empty, input there") << "plan"
-                                                   << ""
-                                                   << "plan.dxf" << kNoOutput << "Edit2";
-        QTest::newRow("input missing") << "missing"
-                                       << "out"
-                                       << "" << kMissingInput << "Edit1";
-        QTest::newRow("blanks are a name") << "  "
-                                           << "out"
-                                           << "" << kMissingInput << "Edit1";
-        QTest::newRow("typed extension gets another") << "plan.dxf"
-                                                      << "out"
-                                                      << "plan.dxf" << kMissingInput << "Edit1";
-        QTest::newRow("folder named like the input") << "plan"
-                                                     << "out"
-                                                     << "plan.dxf/" << kMissingInput << "Edit1";
+        QTest::newRow("output empty") << "missing"
+                                      << "" << kNoOutput << "Edit2";
+        QTest::newRow("input missing") << "図面/missing"
+                                       << "out" << kMissingInput << "Edit1";
     }
 
-    void convertChecksInputFirst() {
+    void warningFocusesTheFieldWithItsTextSelected() {
         QFETCH(QString, input);
         QFETCH(QString, output);
-        QFETCH(QString, existingFile);
         QFETCH(QString, warning);
         QFETCH(QString, focus);
 
-        if (existingFile.endsWith(QLatin1Char('/'))) {
-            QVERIFY(QDir().mkpath(existingFile));
-        } else if (!existingFile.isEmpty()) {
-            WriteFile(existingFile, kClosedPolyline);
-        }
         edit1->setText(input);
         edit2->setText(output);
-
         ClickButton("Button2");
 
         QCOMPARE(dialogs->events, QStringList({QStringLiteral("beep"), "warning " + warning}));
@@ -213,131 +191,66 @@ class WindowCommandsTest : public QObject {
         QCOMPARE(field->selectedText(), field->text());
         QCOMPARE(edit1->text(), input);
         QCOMPARE(edit2->text(), output);
-        QCOMPARE(QDir().entryList({QStringLiteral("*.csv")}, QDir::Files), QStringList());
     }
 
-    void convertWritesTheCsvFile_data() {
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<QString>("output");
-        QTest::addColumn<QString>("written");
-        QTest::addColumn<QByteArray>("staleContent");
-
-        QTest::newRow("relative paths") << "plan"
-                                        << "plan"
-                                        << "plan.csv" << QByteArray();
-        QTest::newRow("typed extension gets another") << "plan"
-                                                      << "out.csv"
-                                                      << "out.csv.csv" << QByteArray();
-        QTest::newRow("existing file replaced") << "plan"
-                                                << "out"
-                                                << "out.csv" << QByteArray(500, 'x');
-        QTest::newRow("Japanese folder") << "図面/平面図"
-                                         << "出力/一覧"
-                                         << "出力/一覧.csv" << QByteArray();
-    }
-
-    void convertWritesTheCsvFile() {
-        QFETCH(QString, input);
-        QFETCH(QString, output);
-        QFETCH(QString, written);
-        QFETCH(QByteArray, staleContent);
-
-        WriteFile(input + ".dxf", kClosedPolyline);
-        QVERIFY(QDir().mkpath(QFileInfo(written).path()));
-        if (!staleContent.isEmpty()) WriteFile(written, staleContent);
-        edit1->setText(input);
-        edit2->setText(output);
+    // Japanese folder and file names reach the conversion as the file
+    // system's bytes; the box leaves the focus on the clicked button.
+    void convertClickWritesTheCsvFile() {
+        WriteFile(QStringLiteral("図面/平面図.dxf"), kClosedPolyline);
+        QVERIFY(QDir().mkpath(QStringLiteral("出力")));
+        edit1->setText(QStringLiteral("図面/平面図"));
+        edit2->setText(QStringLiteral("出力/一覧"));
 
         ClickButton("Button2");
 
         QCOMPARE(dialogs->events, QStringList("information " + kConverted));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Button2"));
-        QCOMPARE(ReadFile(written), QByteArray(kClosedPolylineCsv));
+        QCOMPARE(ReadFile(QStringLiteral("出力/一覧.csv")), QByteArray(kClosedPolylineCsv));
     }
 
-    void convertWritesTheDecimalSymbolInForce() {
+    void localeChangeReachesTheCommands() {
         const QByteArray locales = qgetenv("VERNOLAK_TEST_LOCPATH");
         if (locales.isEmpty()) QSKIP("needs the comma locale that CTest compiles first");
         WriteFile("plan.dxf", kClosedPolyline);
         edit1->setText(QStringLiteral("plan"));
         edit2->setText(QStringLiteral("plan"));
 
-        // The user switches to German number settings while the window is up.
+        // The window was built under the test's own settings; the user
+        // switches to German number settings and the system announces it.
         const EnvironmentOverride path("LOCPATH", locales);
         const EnvironmentOverride language("LC_ALL", "de_DE.UTF-8");
-        ClickButton("Button2");
-        QCOMPARE(ReadFile("plan.csv"), QByteArray(kClosedPolylineCsv));
-
         QEvent announcement(QEvent::LocaleChange);
         QCoreApplication::sendEvent(qApp, &announcement);
         ClickButton("Button2");
+
         QCOMPARE(ReadFile("plan.csv"),
                  QByteArray("\"X\",\"Y\",\"Z\"\r\n1,5,2,0\r\n3,-4,25,0\r\n1,5,2,0\r\n"
                             "\"\",\"\",\"\"\r\n"));
-        QCOMPARE(dialogs->events,
-                 QStringList({"information " + kConverted, "information " + kConverted}));
+        QCOMPARE(dialogs->events, QStringList("information " + kConverted));
     }
 
-    void convertReportsAFailedRun_data() {
-        QTest::addColumn<QString>("output");
-        QTest::addColumn<QString>("outputFolder");
-        QTest::newRow("output folder missing") << "nowhere/out"
-                                               << "";
-        QTest::newRow("output is a folder") << "taken"
-                                            << "taken.csv";
-    }
-
-    void convertReportsAFailedRun() {
-        QFETCH(QString, output);
-        QFETCH(QString, outputFolder);
-
-        WriteFile("plan.dxf", kClosedPolyline);
-        if (!outputFolder.isEmpty()) QVERIFY(QDir().mkpath(outputFolder));
-        edit1->setText(QStringLiteral("plan"));
-        edit2->setText(output);
-
-        ClickButton("Button2");
-
-        QCOMPARE(dialogs->events, QStringList("warning " + kNotConverted));
-        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Button2"));
-        QVERIFY(!QFileInfo(output + ".csv").isFile());
-    }
-
-    void browseInputPresetsTheOpenDialog_data() {
+    void browseInputBuildsTheOpenDialog_data() {
         QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("existingFile");
         QTest::addColumn<QString>("folder");  // relative to the temporary folder
         QTest::addColumn<QString>("fileName");
-
-        QTest::newRow("empty field") << ""
-                                     << ""
-                                     << ""
-                                     << "";
-        QTest::newRow("no such file") << "dwg/plan"
-                                      << ""
-                                      << ""
-                                      << "";
+        QTest::newRow("empty field: current folder") << ""
+                                                     << ""
+                                                     << "";
         QTest::newRow("existing file") << "dwg/plan"
-                                       << "dwg/plan.dxf"
                                        << "dwg"
                                        << "plan";
         QTest::newRow("existing file, no folder") << "plan"
-                                                  << "plan.dxf"
                                                   << ""
                                                   << "plan";
-        QTest::newRow("dotted folder") << "dwg.old/plan"
-                                       << "dwg.old/plan.dxf"
-                                       << "dwg.old"
-                                       << "plan";
     }
 
-    void browseInputPresetsTheOpenDialog() {
+    void browseInputBuildsTheOpenDialog() {
         QFETCH(QString, field);
-        QFETCH(QString, existingFile);
         QFETCH(QString, folder);
         QFETCH(QString, fileName);
 
-        if (!existingFile.isEmpty()) WriteFile(existingFile, kClosedPolyline);
+        WriteFile("dwg/plan.dxf", kClosedPolyline);
+        WriteFile("plan.dxf", kClosedPolyline);
         // An earlier use with another file must leave nothing behind.
         WriteFile("elsewhere/old.dxf", kClosedPolyline);
         edit1->setText(QStringLiteral("elsewhere/old"));
@@ -348,40 +261,35 @@ class WindowCommandsTest : public QObject {
 
         QCOMPARE(dialogs->events, QStringList({"dialog", "dialog"}));
         const ScriptedDialogs::DialogSeen& seen = *dialogs->seen;
+        QCOMPARE(seen.name, QStringLiteral("OpenDialog1"));
         QCOMPARE(seen.acceptMode, QFileDialog::AcceptOpen);
         QCOMPARE(seen.fileMode, QFileDialog::ExistingFile);
         QCOMPARE(seen.nameFilters, QStringList(QStringLiteral("DXF Files(*.dxf)")));
         QCOMPARE(seen.defaultSuffix, QStringLiteral("dxf"));
+        QVERIFY(seen.sizeGrip);
         QCOMPARE(seen.folder, QDir::current().absoluteFilePath(folder));
         QCOMPARE(seen.fileName, fileName);
         QCOMPARE(edit1->text(), field);  // cancelled
     }
 
-    void browseOutputPresetsTheSaveDialog_data() {
+    void browseOutputBuildsTheSaveDialog_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("fileName");
-
-        QTest::newRow("empty field") << ""
-                                     << ""
-                                     << "";
-        QTest::newRow("no existence test") << "out/list"
-                                           << "out"
-                                           << "list";
-        QTest::newRow("folder only") << "out/"
-                                     << "out"
-                                     << "";
-        QTest::newRow("root folder") << "/list"
-                                     << "/"
-                                     << "list";
+        QTest::newRow("empty field: current folder") << ""
+                                                     << ""
+                                                     << "";
+        QTest::newRow("relative folder") << "出力/一覧"
+                                         << "出力"
+                                         << "一覧";
     }
 
-    void browseOutputPresetsTheSaveDialog() {
+    void browseOutputBuildsTheSaveDialog() {
         QFETCH(QString, field);
         QFETCH(QString, folder);
         QFETCH(QString, fileName);
 
-        QVERIFY(QDir().mkpath(QStringLiteral("out")));
+        QVERIFY(QDir().mkpath(QStringLiteral("出力")));
         edit2->setText(QStringLiteral("earlier"));
         ClickButton("Button3");
         edit2->setText(field);
@@ -389,39 +297,33 @@ class WindowCommandsTest : public QObject {
         ClickButton("Button3");
 
         const ScriptedDialogs::DialogSeen& seen = *dialogs->seen;
+        QCOMPARE(seen.name, QStringLiteral("SaveDialog1"));
         QCOMPARE(seen.acceptMode, QFileDialog::AcceptSave);
         QCOMPARE(seen.fileMode, QFileDialog::AnyFile);
         QVERIFY(seen.confirmsOverwrite);
         QCOMPARE(seen.nameFilters, QStringList(QStringLiteral("CSV Files(*.csv)")));
         QCOMPARE(seen.defaultSuffix, QStringLiteral("csv"));
+        QVERIFY(seen.sizeGrip);
         QCOMPARE(seen.folder, QDir::current().absoluteFilePath(folder));
         QCOMPARE(seen.fileName, fileName);
         QCOMPARE(edit2->text(), field);  // cancelled
     }
 
-    void browseFillsTheFieldWithoutExtension_data() {
+    // The confirmed file goes, without its extension, into the field of the
+    // button that was clicked, and into no other.
+    void browseFillsItsField_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("confirmed");
         QTest::addColumn<QString>("field");
-
         QTest::newRow("input") << "Button1"
-                               << "/dwg/plan.dxf"
-                               << "/dwg/plan";
-        QTest::newRow("input, dotted folder") << "Button1"
-                                              << "/dwg.old/plan"
-                                              << "/dwg.old/plan";
-        QTest::newRow("input, name only an extension") << "Button1"
-                                                       << "/dwg/.dxf"
-                                                       << "/dwg/";
-        QTest::newRow("output, other extension") << "Button3"
-                                                 << "/out/list.txt"
-                                                 << "/out/list";
-        QTest::newRow("output, two extensions") << "Button3"
-                                                << "/out/a.b.csv"
-                                                << "/out/a.b";
+                               << "/図面/平面図.dxf"
+                               << "/図面/平面図";
+        QTest::newRow("output") << "Button3"
+                                << "/out/list.txt"
+                                << "/out/list";
     }
 
-    void browseFillsTheFieldWithoutExtension() {
+    void browseFillsItsField() {
         QFETCH(QString, button);
         QFETCH(QString, confirmed);
         QFETCH(QString, field);
@@ -438,19 +340,16 @@ class WindowCommandsTest : public QObject {
 
     void errorInACommandIsShownAndTheWindowCarriesOn() {
         dialogs->answer = [](QFileDialog&) -> std::optional<QString> {
-            throw std::runtime_error("the file system went away");
+            throw std::runtime_error("ファイルシステムが消えました");
         };
-        ClickButton("Button1");
-        QCOMPARE(dialogs->events, QStringList({"dialog", "error the file system went away"}));
-        QVERIFY(window->isVisible());
-
-        ClickButton("Button2");
-        QCOMPARE(dialogs->events.mid(2), QStringList({"beep", "warning " + kNoInput}));
-
-        dialogs->answer = [](QFileDialog&) -> std::optional<QString> { throw 42; };
         ClickButton("Button3");
-        QCOMPARE(dialogs->events.mid(4), QStringList({"dialog", "error Unknown error"}));
+        QCOMPARE(dialogs->events,
+                 QStringList({"dialog", QStringLiteral("error ファイルシステムが消えました")}));
         QVERIFY(window->isVisible());
+
+        edit1->setText(QStringLiteral("plan"));
+        ClickButton("Button2");
+        QCOMPARE(dialogs->events.mid(2), QStringList({"beep", "warning " + kNoOutput}));
     }
 
     void messageBoxHasOneOkButton_data() {
@@ -471,11 +370,23 @@ class WindowCommandsTest : public QObject {
         QCOMPARE(box->windowTitle(), title);
         QCOMPARE(box->icon(), icon);
         QCOMPARE(box->text(), kConverted);
+        QCOMPARE(box->textFormat(), Qt::PlainText);
         QCOMPARE(box->buttons().size(), 1);
         QAbstractButton* ok = box->buttons().constFirst();
         QCOMPARE(ok->text(), QStringLiteral("OK"));
         QCOMPARE(box->defaultButton(), ok);
         QCOMPARE(box->escapeButton(), ok);
+    }
+
+    void errorBoxHasTheStopIconAndTheApplicationTitle() {
+        QCoreApplication::setApplicationName(QStringLiteral("Vernolak"));
+        QScopedPointer<QMessageBox> box(MakeErrorBox(window.data(), QStringLiteral("<b>x</b>")));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Vernolak"));
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QCOMPARE(box->text(), QStringLiteral("<b>x</b>"));
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->standardButton(box->buttons().constFirst()), QMessageBox::Ok);
     }
 
   private:
@@ -497,5 +408,5 @@ class WindowCommandsTest : public QObject {
 
 }  // namespace vernolak
 
-QTEST_MAIN(vernolak::WindowCommandsTest)
-#include "window_commands_test.moc"
+QTEST_MAIN(vernolak::FrontEndTest)
+#include "front_end_test.moc"

@@ -1,16 +1,12 @@
-#include "ui/program_start.h"
+#include "ui/qt/program_start.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPixmap>
 #include <QtGlobal>
-
-#include "paths/path_names.h"
 
 namespace vernolak {
 namespace {
 
-#include "ui/main_icon.xpm"
+#include "ui/qt/main_icon.xpm"
 
 }  // namespace
 
@@ -36,15 +32,6 @@ QString NoDisplayMessage() {
     return QStringLiteral(
         "vernolak: no display available; run it under a desktop session or with "
         "xvfb-run vernolak");
-}
-
-QString ApplicationTitle(const QString& programPath) {
-    const QByteArray path = QFile::encodeName(QDir::toNativeSeparators(programPath));
-    QString title =
-        QFile::decodeName(QByteArray::fromStdString(ExtractNamePart(path.toStdString())));
-    const qsizetype dot = title.indexOf(QLatin1Char('.'));
-    if (dot >= 0) title.truncate(dot);
-    return title.left(1).toUpper() + title.mid(1).toLower();
 }
 
 QIcon MainIcon() { return QIcon(QPixmap(main_icon_xpm)); }

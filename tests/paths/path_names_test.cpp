@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace vernolak {
@@ -83,9 +84,23 @@ TEST(PathNames, InitialDialogFolderDropsOnlyAClosingSeparator) {
     }
 }
 
+// The platform's own separator splits paths, and a UTF-8 name with
+// characters whose code page 932 form would end in '\' stays whole.
 TEST(PathNames, NativeRulesAreThisPlatforms) {
-    EXPECT_EQ(ExtractNamePart("/tmp/a.b/plan.dxf"), "plan.dxf");
-    EXPECT_EQ(RemoveExtension("/tmp/a.b/plan"), "/tmp/a.b/plan");
+    const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
+    const std::string folder = sep + "tmp" + sep + "a.b" + sep;
+    EXPECT_EQ(ExtractNamePart(folder + "plan.dxf"), "plan.dxf");
+    EXPECT_EQ(ExtractFolderPart(folder + "plan.dxf"), folder);
+    EXPECT_EQ(RemoveExtension(folder + "plan"), folder + "plan");
+    const std::string japanese = sep + "表ソ" + sep + "図面.dxf";
+    EXPECT_EQ(ExtractNamePart(japanese), "図面.dxf");
+    EXPECT_EQ(ExtractFolderPart(japanese), sep + "表ソ" + sep);
+    EXPECT_EQ(RemoveExtension(japanese), sep + "表ソ" + sep + "図面");
+    EXPECT_EQ(NativePathRules().codePage, PathCodePage::SingleByte);
+    // '/' separates on every platform, so a dot in a folder so written is
+    // never taken for an extension.
+    EXPECT_EQ(RemoveExtension("a.b/plan"), "a.b/plan");
+    EXPECT_EQ(ExtractNamePart("a.b/plan.dxf"), "plan.dxf");
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "ui/main_window.h"
-#include "ui/program_start.h"
-#include "ui/user_dialogs.h"
+#include "ui/qt/main_window.h"
+#include "ui/qt/program_start.h"
+#include "ui/qt/user_dialogs.h"
 
 int main(int /*argc*/, char* argv[]) {
     if (!vernolak::DisplayIsAvailable()) {
@@ -18,8 +18,8 @@ int main(int /*argc*/, char* argv[]) {
     // options, the toolkit's own (-platform, -style, ...) included.
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
-    QApplication::setApplicationName(
-        vernolak::ApplicationTitle(QCoreApplication::applicationFilePath()));
+    QApplication::setApplicationName(QString::fromStdString(
+        vernolak::ApplicationTitle(QApplication::applicationFilePath().toStdString())));
     QApplication::setWindowIcon(vernolak::MainIcon());
 
     vernolak::PlatformDialogs dialogs;

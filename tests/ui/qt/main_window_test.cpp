@@ -1,8 +1,10 @@
-// The window as the user meets it: every control in its place with its text,
-// the frame, font and scaling, keyboard focus, and the ways to close it.
-#include "ui/main_window.h"
+// The window as the user meets it: every control of the layout tables in its
+// place with its text, the frame, font and scaling, keyboard focus, the ways
+// to close it, and the icon.
+#include "ui/qt/main_window.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,8 +20,9 @@
 #include <QWindow>
 #include <optional>
 
-#include "ui/program_start.h"
-#include "ui/user_dialogs.h"
+#include "ui/qt/program_start.h"
+#include "ui/qt/user_dialogs.h"
+#include "window/window_layout.h"
 
 namespace vernolak {
 namespace {
@@ -33,6 +36,18 @@ class SilentDialogs final : public UserDialogs {
     void ShowErrorBox(QWidget*, const QString&) override {}
     std::optional<QString> RunFileDialog(QFileDialog&) override { return std::nullopt; }
 };
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::optional<ControlKind> KindOf(const QWidget* control) {
+    if (qobject_cast<const QLabel*>(control)) return ControlKind::Label;
+    if (qobject_cast<const QLineEdit*>(control)) return ControlKind::Edit;
+    if (qobject_cast<const QPlainTextEdit*>(control)) return ControlKind::Memo;
+    if (qobject_cast<const QPushButton*>(control)) return ControlKind::Button;
+    return std::nullopt;
+}
 
 QString TextOf(const QWidget* control) {
     if (const auto* label = qobject_cast<const QLabel*>(control)) return label->text();
@@ -57,63 +72,55 @@ class MainWindowTest : public QObject {
     }
     void cleanup() { window.reset(); }
 
-    void controlsAreInPlace_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("geometry");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("bold");
-        QTest::addColumn<Qt::FocusPolicy>("focusPolicy");
+    // Every control of the layout table, and no other, is there as the table
+    // says, in the window's font.
+    void controlsAreBuiltFromTheLayout() {
+        const QList<QWidget*> children = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        int controls = 0;
+        for (const QWidget* child : children) {
+            if (!qobject_cast<const QFileDialog*>(child)) ++controls;
+        }
+        QCOMPARE(controls, qsizetype(MainWindowControls().size()));
 
-        const auto row = [](const char* name, QRect geometry, const QString& text, bool bold,
-                            Qt::FocusPolicy focus) {
-            QTest::newRow(name) << QString::fromLatin1(name) << geometry << text << bold << focus;
-        };
-        row("Label1", {8, 8, 611, 17},
-            QStringLiteral(
-                "このツールは、ＤＸＦファイル内のポリライン頂点データの座標をＣＳＶファイル"
-                "にします。"),
-            false, Qt::NoFocus);
-        row("Edit1", {40, 40, 401, 25}, QString(), false, Qt::StrongFocus);
-        row("Label2", {448, 48, 38, 17}, QStringLiteral(".DXF"), true, Qt::NoFocus);
-        row("Button1", {496, 40, 89, 25}, QStringLiteral("参照"), false, Qt::StrongFocus);
-        row("Button2", {256, 72, 113, 41}, QStringLiteral("変換↓"), false, Qt::StrongFocus);
-        row("Edit2", {40, 120, 401, 25}, QString(), false, Qt::StrongFocus);
-        row("Label3", {448, 128, 40, 17}, QStringLiteral(".CSV"), true, Qt::NoFocus);
-        row("Button3", {496, 120, 89, 25}, QStringLiteral("参照"), false, Qt::StrongFocus);
-        row("Memo1", {40, 176, 545, 137},
-            QStringLiteral(
-                "ライトウェポンポリライン、スプライン、複合（ブロック）図形、等には対応して\n"
-                "いません。\n"
-                "必要な複合（ブロック）図形は分解して、R12又はR13形式ＤＸＦとして出力し\n"
-                "たものを利用して下さい。ポリラインを分解してしまわないように注意して下さ\n"
-                "い。閉じたポリラインの場合には、最後に第１点を入れるようにしています。\n"
-                "ポリラインが複数ある場合には、間に１行の空行を入れるようにしています。"),
-            false, Qt::ClickFocus);
-        row("Button4", {256, 320, 113, 33}, QStringLiteral("終了(&X)"), false, Qt::StrongFocus);
+        for (const ControlLayout& layout : MainWindowControls()) {
+            const QString name = FromUtf8(layout.name);
+            const QWidget* control = window->findChild<QWidget*>(name);
+            QVERIFY2(control, qPrintable(name));
+            QVERIFY2(KindOf(control) == layout.kind, qPrintable(name));
+            QCOMPARE(control->geometry(),
+                     QRect(layout.left, layout.top, layout.width, layout.height));
+            QCOMPARE(TextOf(control), FromUtf8(layout.text));
+            QCOMPARE(control->font().bold(), layout.bold);
+            QCOMPARE(control->font().pixelSize(), -MainWindowFont().height);
+            QCOMPARE(control->font().families(), window->font().families());
+            // Tab stops take the focus from the keyboard; the notes only from
+            // a click, so that their text can be copied; labels never.
+            const Qt::FocusPolicy focus = layout.tabStop                     ? Qt::StrongFocus
+                                          : layout.kind == ControlKind::Memo ? Qt::ClickFocus
+                                                                             : Qt::NoFocus;
+            QCOMPARE(control->focusPolicy(), focus);
+        }
     }
 
-    void controlsAreInPlace() {
-        QFETCH(QString, name);
-        QFETCH(QRect, geometry);
-        QFETCH(QString, text);
-        QFETCH(bool, bold);
-        QFETCH(Qt::FocusPolicy, focusPolicy);
-
-        const QWidget* control = window->findChild<QWidget*>(name);
-        QVERIFY(control);
-        QCOMPARE(control->geometry(), geometry);
-        QCOMPARE(TextOf(control), text);
-        QCOMPARE(control->font().bold(), bold);
-        QCOMPARE(control->font().pixelSize(), 17);
-        QCOMPARE(control->focusPolicy(), focusPolicy);
+    void pathFieldsHaveNoLengthLimit() {
+        // Longer than the toolkit's default limit of 32767 characters.
+        const QString longPath = QString(40000, QLatin1Char('a'));
+        for (const char* name : {"Edit1", "Edit2"}) {
+            auto* field = window->findChild<QLineEdit*>(QLatin1String(name));
+            QVERIFY(field);
+            field->setText(longPath);
+            QCOMPARE(field->text().size(), longPath.size());
+        }
     }
 
     void windowHasItsFixedFrameAndFont() {
-        QCOMPARE(window->windowTitle(), QStringLiteral("VERNOLAK"));
-        QCOMPARE(window->size(), QSize(626, 358));
-        QCOMPARE(window->minimumSize(), QSize(626, 358));
-        QCOMPARE(window->maximumSize(), QSize(626, 358));
-        QCOMPARE(window->pos(), QPoint(192, 118));
+        const WindowFrame& frame = MainWindowFrame();
+        const QSize size(frame.clientWidth, frame.clientHeight);
+        QCOMPARE(window->windowTitle(), FromUtf8(frame.title));
+        QCOMPARE(window->size(), size);
+        QCOMPARE(window->minimumSize(), size);
+        QCOMPARE(window->maximumSize(), size);
+        QCOMPARE(window->pos(), QPoint(frame.left, frame.top));
         const Qt::WindowFlags flags = window->windowFlags();
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
@@ -125,11 +132,15 @@ class MainWindowTest : public QObject {
         QCOMPARE(window->devicePixelRatio(), 1.0);
         QCOMPARE(window->windowHandle()->devicePixelRatio(), 1.0);
 
+        // The requested face or one of its fallbacks, in that order of
+        // preference, at the em height of the request.
+        const FontRequest& request = MainWindowFont();
+        QStringList faces{FromUtf8(request.face)};
+        for (const std::string_view fallback : request.fallbackFaces) faces << FromUtf8(fallback);
+        QCOMPARE(window->font().families(), faces);
         const QFontInfo face(window->font());
         QCOMPARE(face.pixelSize(), 17);
-        QVERIFY2(face.family() == QStringLiteral("ＭＳ Ｐゴシック") ||
-                     face.family() == QStringLiteral("MS PGothic") ||
-                     face.family() == QStringLiteral("IPAPGothic"),
+        QVERIFY2(faces.contains(face.family()),
                  qPrintable(face.family() + QStringLiteral(" is no Japanese proportional face")));
         QVERIFY(!face.fixedPitch());
     }
@@ -208,27 +219,6 @@ class MainWindowTest : public QObject {
 
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!window->isVisible());
-    }
-
-    void applicationTitleComesFromTheProgramFile_data() {
-        QTest::addColumn<QString>("programPath");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "/usr/bin/vernolak"
-                               << "Vernolak";
-        QTest::newRow("cut at the first dot") << "/opt/dwg.tools/my.tool.exe"
-                                              << "My";
-        QTest::newRow("case") << "VERNOLAK.EXE"
-                              << "Vernolak";
-        QTest::newRow("non-ASCII") << "/opt/élan"
-                                   << "Élan";
-        QTest::newRow("dot first") << "/opt/.hidden"
-                                   << "";
-    }
-
-    void applicationTitleComesFromTheProgramFile() {
-        QFETCH(QString, programPath);
-        QFETCH(QString, title);
-        QCOMPARE(ApplicationTitle(programPath), title);
     }
 
     void iconIs32PixelsIn16Colours() {

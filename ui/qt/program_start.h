@@ -1,5 +1,5 @@
 // What the program settles before and around its one window: the screen
-// settings it insists on, the display check, the application title and icon.
+// settings it insists on, the display check and the application icon.
 #pragma once
 
 #include <QIcon>
@@ -20,12 +20,6 @@ bool DisplayIsAvailable();
 
 // The one line that tells a user without a display how to get one.
 QString NoDisplayMessage();
-
-// The title under which the program appears in the taskbar and in its error
-// boxes: the program file's name without its folder, cut before its first
-// dot, its first character upper case and the rest lower case
-// (/opt/my.tool gives "My", vernolak gives "Vernolak").
-QString ApplicationTitle(const QString& programPath);
 
 // The program's icon: one 32 x 32 picture in 16 colours.
 QIcon MainIcon();
