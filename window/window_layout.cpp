@@ -37,6 +37,15 @@ constexpr std::array<std::string_view, 4> kFallbackFaces{"MS PGothic", "IPAPGoth
 
 }  // namespace
 
+ScreenPoint CentredPlacement(const ScreenArea& screen, int width, int height) {
+    return {screen.left + (screen.width - width) / 2, screen.top + (screen.height - height) / 2};
+}
+
+ScreenPoint FileDialogPlacement(const ScreenArea& monitor, int width, int height) {
+    return {monitor.left + (monitor.width - width) / 2,
+            monitor.top + (monitor.height - height) / 3};
+}
+
 const WindowFrame& MainWindowFrame() {
     static constexpr WindowFrame frame{"VERNOLAK", 192, 118, 626, 358};
     return frame;

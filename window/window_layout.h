@@ -49,6 +49,23 @@ struct FileDialogSettings {
     bool forSaving;                      // else for opening an existing file
 };
 
+// A point and an area on the screen, in pixels.
+struct ScreenPoint {
+    int x, y;
+};
+struct ScreenArea {
+    int left, top, width, height;
+};
+
+// The top-left corner that centres a window of the given outer size on a
+// screen area (the message boxes).
+ScreenPoint CentredPlacement(const ScreenArea& screen, int width, int height);
+
+// The top-left corner of a file dialog of the given outer size on the monitor
+// that shows the main window: centred horizontally, its top edge one third of
+// the free height below the monitor's top; fractions are dropped.
+ScreenPoint FileDialogPlacement(const ScreenArea& monitor, int width, int height);
+
 const WindowFrame& MainWindowFrame();
 const FontRequest& MainWindowFont();
 

@@ -78,5 +78,25 @@ TEST(WindowLayout, ControlsInOrderOfDeclaration) {
     EXPECT_THROW(MainWindowControl("Edit3"), std::out_of_range);
 }
 
+TEST(WindowLayout, PlacementOfBoxesAndDialogs) {
+    struct Case {
+        ScreenArea screen;
+        int width, height;
+        ScreenPoint centred, dialog;
+    } cases[] = {
+        {{0, 0, 1024, 768}, 400, 300, {312, 234}, {312, 156}},
+        {{0, 0, 1025, 769}, 400, 300, {312, 234}, {312, 156}},        // fractions dropped
+        {{1920, 0, 1280, 1024}, 600, 400, {2260, 312}, {2260, 208}},  // a second monitor
+    };
+    for (const Case& c : cases) {
+        const ScreenPoint centred = CentredPlacement(c.screen, c.width, c.height);
+        const ScreenPoint dialog = FileDialogPlacement(c.screen, c.width, c.height);
+        EXPECT_EQ(centred.x, c.centred.x);
+        EXPECT_EQ(centred.y, c.centred.y);
+        EXPECT_EQ(dialog.x, c.dialog.x);
+        EXPECT_EQ(dialog.y, c.dialog.y);
+    }
+}
+
 }  // namespace
 }  // namespace vernolak

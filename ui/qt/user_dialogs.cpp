@@ -9,25 +9,40 @@
 #include <QPushButton>
 #include <QScopedPointer>
 #include <QScreen>
+#include <utility>
 
 namespace vernolak {
 namespace {
 
-// A message box that places itself in the middle of its screen rather than
-// over its owner, once its size is known.
-class CentredMessageBox final : public QMessageBox {
+ScreenArea AreaOf(const QRect& rect) {
+    return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
+
+// Moves a window, once its size is known, to where place puts a frame of its
+// size on its screen.
+template <typename Base>
+class PlacedWindow final : public Base {
   public:
-    using QMessageBox::QMessageBox;
+    using Placement = ScreenPoint (*)(const ScreenArea&, int, int);
+    template <typename... Arguments>
+    explicit PlacedWindow(Placement place, Arguments&&... arguments)
+        : Base(std::forward<Arguments>(arguments)...), place_(place) {}
 
   protected:
     void showEvent(QShowEvent* event) override {
-        QMessageBox::showEvent(event);
-        if (const QScreen* target = screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(target->geometry().center());
-            move(frame.topLeft());
+        Base::showEvent(event);
+        // The dialogs go on the screen that shows their owner, the main window.
+        const QWidget* owner = this->parentWidget();
+        if (const QScreen* target = owner != nullptr ? owner->screen() : this->screen()) {
+            const QRect frame = this->frameGeometry();
+            const ScreenPoint at =
+                place_(AreaOf(target->geometry()), frame.width(), frame.height());
+            this->move(at.x, at.y);
         }
     }
+
+  private:
+    Placement place_;
 };
 
 QString FromUtf8(std::string_view text) {
@@ -38,7 +53,7 @@ QString FromUtf8(std::string_view text) {
 
 QMessageBox* MakeMessageBox(QWidget* owner, const QString& text, MessageKind kind) {
     const bool warning = kind == MessageKind::Warning;
-    auto* box = new CentredMessageBox(owner);
+    auto* box = new PlacedWindow<QMessageBox>(CentredPlacement, owner);
     box->setWindowTitle(warning ? QStringLiteral("警告") : QStringLiteral("情報"));
     box->setIcon(warning ? QMessageBox::Warning : QMessageBox::Information);
     box->setTextFormat(Qt::PlainText);
@@ -58,7 +73,7 @@ QMessageBox* MakeErrorBox(QWidget* owner, const QString& text) {
 
 QFileDialog* MakeFileDialog(QWidget* owner, const FileDialogRequest& request) {
     const FileDialogSettings& settings = *request.settings;
-    auto* dialog = new QFileDialog(owner);
+    auto* dialog = new PlacedWindow<QFileDialog>(FileDialogPlacement, owner);
     dialog->setObjectName(FromUtf8(settings.name));
     // An open dialog takes only an existing file; a save dialog takes any
     // name and asks before an existing file is replaced.

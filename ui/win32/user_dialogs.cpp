@@ -88,18 +88,24 @@ MessageBoxStyle ErrorBoxStyle(const std::string& applicationTitle) {
     return {Widen(applicationTitle), MB_OK | MB_ICONERROR | MB_APPLMODAL, nullptr};
 }
 
+namespace {
+
+ScreenArea AreaOf(const RECT& rect) {
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+}  // namespace
+
 POINT CentredPosition(const RECT& screen, const RECT& window) {
-    const LONG width = window.right - window.left;
-    const LONG height = window.bottom - window.top;
-    return {screen.left + (screen.right - screen.left - width) / 2,
-            screen.top + (screen.bottom - screen.top - height) / 2};
+    const ScreenPoint at =
+        CentredPlacement(AreaOf(screen), window.right - window.left, window.bottom - window.top);
+    return {at.x, at.y};
 }
 
 POINT FileDialogPosition(const RECT& monitor, const RECT& dialog) {
-    const LONG width = dialog.right - dialog.left;
-    const LONG height = dialog.bottom - dialog.top;
-    return {monitor.left + (monitor.right - monitor.left - width) / 2,
-            monitor.top + (monitor.bottom - monitor.top - height) / 3};
+    const ScreenPoint at = FileDialogPlacement(AreaOf(monitor), dialog.right - dialog.left,
+                                               dialog.bottom - dialog.top);
+    return {at.x, at.y};
 }
 
 FileDialogStyle FileDialogStyleFor(const FileDialogSettings& settings) {

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScopedPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -387,6 +388,30 @@ class FrontEndTest : public QObject {
         QCOMPARE(box->textFormat(), Qt::PlainText);
         QCOMPARE(box->buttons().size(), 1);
         QCOMPARE(box->standardButton(box->buttons().constFirst()), QMessageBox::Ok);
+    }
+
+    void boxesAndDialogsArePlacedOnTheScreen() {
+        // Shown without a modal loop; the placement follows the show event.
+        const QRect screen = window->screen()->geometry();
+        QScopedPointer<QMessageBox> box(
+            MakeMessageBox(window.data(), kConverted, MessageKind::Information));
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.data()));
+        const QRect boxFrame = box->frameGeometry();
+        const ScreenPoint centred =
+            CentredPlacement({screen.left(), screen.top(), screen.width(), screen.height()},
+                             boxFrame.width(), boxFrame.height());
+        QCOMPARE(boxFrame.topLeft(), QPoint(centred.x, centred.y));
+
+        FileDialogRequest request{&OpenDialogSettings(), "", ""};
+        QScopedPointer<QFileDialog> dialog(MakeFileDialog(window.data(), request));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.data()));
+        const QRect dialogFrame = dialog->frameGeometry();
+        const ScreenPoint placed =
+            FileDialogPlacement({screen.left(), screen.top(), screen.width(), screen.height()},
+                                dialogFrame.width(), dialogFrame.height());
+        QCOMPARE(dialogFrame.topLeft(), QPoint(placed.x, placed.y));
     }
 
   private:
