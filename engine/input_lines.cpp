@@ -18,8 +18,7 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfFile = '\x1A';
 
-// 1 MiB reads: few system calls, and the memory of a run stays small.
-constexpr std::size_t kReadSize = std::size_t{1} << 20;
+constexpr std::size_t kReadSize = DxfInput::kReadSize;
 // FindLineStop loads 16 bytes at a time and may look past the last byte read.
 constexpr std::size_t kSearchSlack = 16;
 
@@ -67,7 +66,8 @@ const char* FindLineStop(const char* begin, const char* end, bool stopAtLineFeed
 }
 
 void DxfLine::Grow(std::size_t capacity) {
-    const std::size_t grown = std::max({capacity, 2 * capacity_, std::size_t{64}});
+    const std::size_t grown =
+        std::min(std::max({capacity, 2 * capacity_, std::size_t{64}}), kLongLineBytes);
     std::unique_ptr<char[]> data(new char[grown + kSlack]);
     if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
     data_ = std::move(data);
@@ -75,17 +75,35 @@ void DxfLine::Grow(std::size_t capacity) {
 }
 
 void DxfLine::Assign(const char* bytes, std::size_t size) {
-    size_ = 0;
-    Reserve(size);
-    if (size != 0) std::memcpy(data_.get(), bytes, size);
-    size_ = size;
+    Clear();
+    AppendBeyondStorage(bytes, size);
 }
 
 inline void DxfLine::AppendFromLookAhead(const char* bytes, std::size_t size) {
-    Reserve(size_ + size);
+    if (size > capacity_ - size_ || long_) {
+        AppendBeyondStorage(bytes, size);
+        return;
+    }
     char* out = data_.get() + size_;
     for (std::size_t i = 0; i < size; i += kSlack) std::memcpy(out + i, bytes + i, kSlack);
     size_ += size;
+}
+
+void DxfLine::AppendBeyondStorage(const char* bytes, std::size_t size) {
+    if (!long_ && size <= kLongLineBytes - size_) {
+        if (size > capacity_ - size_) Grow(size_ + size);
+        if (size != 0) std::memcpy(data_.get() + size_, bytes, size);
+        size_ += size;
+        return;
+    }
+    if (!long_) {
+        // The line outgrows its storage: from here on only the scans go on.
+        long_ = true;
+        scans_.Reset();
+        scans_.Feed(data_.get(), size_);
+        size_ = 0;
+    }
+    scans_.Feed(bytes, size);
 }
 
 std::ostream& operator<<(std::ostream& out, const DxfLine& line) { return out << line.view(); }
@@ -158,7 +176,7 @@ void ReadInputLine(DxfInput& input, DxfLine& line) {
     if (!input.atEnd_) {
         const char* stop = FindStop(input.next_, input.end_, true);
         if (stop + 1 < input.end_ && stop[0] == kCarriageReturn && stop[1] == kLineFeed) {
-            line.size_ = 0;
+            line.Clear();
             line.AppendFromLookAhead(input.next_, static_cast<std::size_t>(stop - input.next_));
             input.next_ = stop + 2;
             return;
@@ -168,7 +186,7 @@ void ReadInputLine(DxfInput& input, DxfLine& line) {
 }
 
 void ReadInputLineByBlocks(DxfInput& input, DxfLine& line) {
-    line.size_ = 0;
+    line.Clear();
     const bool anyLineEnd = input.lineEnds_ == LineEnds::Any;
     for (;;) {
         if (input.atEnd_) return;
