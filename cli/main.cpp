@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/interrupt.h"
 #include "engine/conversion_run.h"
 #include "engine/platform_files.h"
 #include "paths/path_names.h"
@@ -103,6 +104,11 @@ bool ConvertOne(const std::string& input, const Arguments& arguments) {
                      "takes for one line; --line-ends=any reads them\n",
                      kProgram.data(), input.c_str());
     }
+    if (report.failedStep == vernolak::ConversionStep::Cancelled) {
+        std::fprintf(stderr, "%s: interrupted: %s not converted, %s.csv removed\n", kProgram.data(),
+                     input.c_str(), base.c_str());
+        return false;
+    }
     if (!report.succeeded) {
         std::string reason;
         if (report.error) reason = ": " + report.error.message();
@@ -135,9 +141,21 @@ int main(int argc, char** argv) {
         case ParseResult::Run:
             break;
     }
+    // Ctrl+C stops the conversion under way; its CSV file is removed and
+    // the inputs after it are left alone.
+    const std::atomic<bool>& interrupted = vernolak::cli::WatchInterrupts();
+    arguments.options.cancelRequested = &interrupted;
     bool allConverted = true;
     for (const std::string& input : arguments.inputs) {
-        allConverted = ConvertOne(input, arguments) && allConverted;
+        const bool converted = ConvertOne(input, arguments);
+        allConverted = converted && allConverted;
+        if (interrupted.load()) {
+            if (converted) {
+                std::fprintf(stderr, "%s: interrupted after %s was converted\n", kProgram.data(),
+                             input.c_str());
+            }
+            return vernolak::cli::kInterruptedExitStatus;
+        }
     }
     return allConverted ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // of its polyline vertices out.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <system_error>
@@ -17,6 +18,10 @@ enum class LineEnds {
 struct ConversionOptions {
     char decimalSeparator = '.';  // the one byte between integer and fraction digits
     LineEnds lineEnds = LineEnds::Legacy;
+    // When set, the run checks this flag once per read block of the drawing
+    // and, once it is true, stops as after a failure (ConversionStep::Cancelled):
+    // the CSV file it created is removed. The window never sets it.
+    const std::atomic<bool>* cancelRequested = nullptr;
 };
 
 // The stage of a run at which it failed.
@@ -30,6 +35,7 @@ enum class ConversionStep {
     CloseOutput,   // the last CSV bytes or the close failed
     CloseInput,    // closing the drawing failed
     OutOfMemory,   // a line longer than the memory could hold
+    Cancelled,     // the caller asked the run to stop
 };
 
 // What a run did: its outcome and, after a failure, what failed and why.

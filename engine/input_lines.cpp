@@ -119,6 +119,7 @@ DxfInput& DxfInput::operator=(DxfInput&& other) noexcept {
         file_ = std::exchange(other.file_, kNoFile);
         path_ = std::move(other.path_);
         lineEnds_ = other.lineEnds_;
+        cancelRequested_ = other.cancelRequested_;
         buffer_ = std::move(other.buffer_);
         next_ = std::exchange(other.next_, nullptr);
         end_ = std::exchange(other.end_, nullptr);
@@ -141,8 +142,16 @@ void DxfInput::Close() {
     if (!closed) throw IoFailure(ConversionStep::CloseInput, path_, error);
 }
 
+void DxfInput::ThrowIfCancelled() const {
+    if (cancelRequested_ != nullptr && cancelRequested_->load(std::memory_order_relaxed)) {
+        throw IoFailure(ConversionStep::Cancelled, path_,
+                        std::make_error_code(std::errc::operation_canceled));
+    }
+}
+
 bool DxfInput::Refill() {
     if (atEnd_) return false;
+    ThrowIfCancelled();
     std::error_code error;
     const std::ptrdiff_t count = ReadFile(file_, buffer_.get(), kReadSize, error);
     if (count < 0) throw IoFailure(ConversionStep::ReadInput, path_, error);
@@ -152,13 +161,15 @@ bool DxfInput::Refill() {
     return count != 0;
 }
 
-DxfInput OpenDxfInput(const std::string& path, LineEnds lineEnds) {
+DxfInput OpenDxfInput(const std::string& path, LineEnds lineEnds,
+                      const std::atomic<bool>* cancelRequested) {
     std::error_code error;
     DxfInput input;
     input.file_ = OpenFileForReading(path, error);
     if (input.file_ == kNoFile) throw IoFailure(ConversionStep::OpenInput, path, error);
     input.path_ = path;
     input.lineEnds_ = lineEnds;
+    input.cancelRequested_ = cancelRequested;
     input.buffer_.reset(new char[kReadSize + kSearchSlack]());
     input.next_ = input.end_ = input.buffer_.get();
     return input;

@@ -5,6 +5,7 @@
 // 0x1A byte ends the input for good: nothing after it is ever read.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -90,8 +91,13 @@ class DxfInput {
     // Closes the file; raises IoFailure when the system reports a failure.
     void Close();
 
+    // Raises IoFailure (Cancelled) when the caller's cancellation flag is set.
+    // Every read of a block checks it first.
+    void ThrowIfCancelled() const;
+
   private:
-    friend DxfInput OpenDxfInput(const std::string& path, LineEnds lineEnds);
+    friend DxfInput OpenDxfInput(const std::string& path, LineEnds lineEnds,
+                                 const std::atomic<bool>* cancelRequested);
     friend bool AtEndOfInput(DxfInput& input);
     friend void ReadInputLine(DxfInput& input, DxfLine& line);
     friend void ReadInputLineByBlocks(DxfInput& input, DxfLine& line);
@@ -102,6 +108,7 @@ class DxfInput {
     FileHandle file_ = kNoFile;
     std::string path_;
     LineEnds lineEnds_ = LineEnds::Legacy;
+    const std::atomic<bool>* cancelRequested_ = nullptr;
     std::unique_ptr<char[]> buffer_;
     const char* next_ = nullptr;  // first byte not yet read
     const char* end_ = nullptr;   // one past the last byte in the look-ahead
@@ -111,7 +118,9 @@ class DxfInput {
 
 // Opens the drawing at path for reading only, positioned at its first byte.
 // Raises IoFailure (OpenInput) when it cannot be opened or is a directory.
-DxfInput OpenDxfInput(const std::string& path, LineEnds lineEnds = LineEnds::Legacy);
+// Reads raise IoFailure (Cancelled) once *cancelRequested is true.
+DxfInput OpenDxfInput(const std::string& path, LineEnds lineEnds = LineEnds::Legacy,
+                      const std::atomic<bool>* cancelRequested = nullptr);
 
 // True when no byte is left or the next byte is 0x1A. Moves nothing; raises
 // IoFailure (ReadInput) when filling the look-ahead fails.

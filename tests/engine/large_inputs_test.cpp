@@ -24,7 +24,7 @@ constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 
 TEST(LargeInputs, ADrawingBeyondFourGibibytesConverts) {
     // 4.5 GiB of zero bytes (a sparse file, so it takes no disk space) make
-    // one code line of group 0, then a value line, then a polyline.
+    // one code line of group 0; after its CR LF come a value line and a polyline.
     TempFolder folder;
     const std::string path = folder / "sparse.dxf";
     const std::uint64_t zeros = 4 * kGiB + kGiB / 2;
@@ -35,7 +35,7 @@ TEST(LargeInputs, ADrawingBeyondFourGibibytesConverts) {
     {
         std::ofstream out(path, std::ios::binary | std::ios::app);
         out << Crlf(
-            "ZEROS\n0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n70\n1\n"
+            "\nZEROS\n0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n70\n1\n"
             "0\nVERTEX\n10\n1.5\n20\n-2\n30\n1E20\n0\nVERTEX\n10\n3\n20\n4\n30\n0\n"
             "0\nSEQEND\n0\nEOF\n");
     }
