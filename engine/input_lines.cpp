@@ -120,6 +120,7 @@ DxfInput& DxfInput::operator=(DxfInput&& other) noexcept {
         path_ = std::move(other.path_);
         lineEnds_ = other.lineEnds_;
         cancelRequested_ = other.cancelRequested_;
+        readFailure_ = other.readFailure_;
         buffer_ = std::move(other.buffer_);
         next_ = std::exchange(other.next_, nullptr);
         end_ = std::exchange(other.end_, nullptr);
@@ -152,9 +153,17 @@ void DxfInput::ThrowIfCancelled() const {
 bool DxfInput::Refill() {
     if (atEnd_) return false;
     ThrowIfCancelled();
+    // A failed read is not tried again: the failure stands for the rest of
+    // the run. A body reader absorbs the failure it meets, and the run must
+    // still meet it at its own next read, also when the fault was passing;
+    // otherwise the run would go on after a gap and report success.
+    if (readFailure_) throw IoFailure(ConversionStep::ReadInput, path_, readFailure_);
     std::error_code error;
     const std::ptrdiff_t count = ReadFile(file_, buffer_.get(), kReadSize, error);
-    if (count < 0) throw IoFailure(ConversionStep::ReadInput, path_, error);
+    if (count < 0) {
+        readFailure_ = error ? error : std::make_error_code(std::errc::io_error);
+        throw IoFailure(ConversionStep::ReadInput, path_, readFailure_);
+    }
     next_ = buffer_.get();
     end_ = next_ + count;
     if (count == 0) atEnd_ = true;

@@ -110,9 +110,10 @@ class DxfInput {
     LineEnds lineEnds_ = LineEnds::Legacy;
     const std::atomic<bool>* cancelRequested_ = nullptr;
     std::unique_ptr<char[]> buffer_;
-    const char* next_ = nullptr;  // first byte not yet read
-    const char* end_ = nullptr;   // one past the last byte in the look-ahead
-    bool atEnd_ = false;          // no byte left, or a 0x1A byte reached; lasts
+    const char* next_ = nullptr;   // first byte not yet read
+    const char* end_ = nullptr;    // one past the last byte in the look-ahead
+    bool atEnd_ = false;           // no byte left, or a 0x1A byte reached; lasts
+    std::error_code readFailure_;  // the first failed read; lasts
     bool lineFeedInsideLine_ = false;
 };
 
