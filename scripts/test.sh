@@ -9,6 +9,12 @@ cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci
 
+# The engine and converter suites once more, with the fuzz targets' corpus
+# replays, under the address and undefined-behaviour sanitizers.
+cmake --preset sanitize
+cmake --build --preset sanitize
+ctest --preset sanitize
+
 if [ -d .git ]; then
     git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
     echo "Formatting: clean"
