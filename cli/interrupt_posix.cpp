@@ -11,7 +11,13 @@ namespace {
 std::atomic<bool> interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-extern "C" void OnInterrupt(int) { interrupted.store(true, std::memory_order_relaxed); }
+extern "C" void OnInterrupt(int) {
+    interrupted.store(true, std::memory_order_relaxed);
+    // The next SIGINT or SIGTERM takes its default course and ends the
+    // process, also when a conversion waits on a pipe for good.
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
+}
 
 }  // namespace
 
@@ -20,10 +26,9 @@ const std::atomic<bool>& WatchInterrupts() {
         struct sigaction action = {};
         action.sa_handler = OnInterrupt;
         sigemptyset(&action.sa_mask);
-        // The handler gives way to the default after the first signal, so a
-        // second Ctrl+C ends a conversion that waits on a pipe for good.
-        // SA_RESTART: file calls go on; the flag is checked between blocks.
-        action.sa_flags = SA_RESETHAND | SA_RESTART;
+        // File calls go on after the signal; the run checks the flag
+        // between blocks.
+        action.sa_flags = SA_RESTART;
         sigaction(SIGINT, &action, nullptr);
         sigaction(SIGTERM, &action, nullptr);
         return true;

@@ -54,6 +54,8 @@ char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 }  // namespace
 
 void ReadGroupPair(DxfInput& input, DxfLine& CodeLine, DxfLine& ValueLine) {
+    CodeLine.SetCodeLine(true);
+    ValueLine.SetCodeLine(false);
     ReadInputLine(input, CodeLine);
     ReadInputLine(input, ValueLine);
 }

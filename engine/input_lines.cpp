@@ -99,7 +99,7 @@ void DxfLine::AppendBeyondStorage(const char* bytes, std::size_t size) {
     if (!long_) {
         // The line outgrows its storage: from here on only the scans go on.
         long_ = true;
-        scans_.Reset();
+        scans_.Reset(codeLine_);
         scans_.Feed(data_.get(), size_);
         size_ = 0;
     }

@@ -40,6 +40,11 @@ class DxfLine {
     std::uint64_t size() const { return long_ ? scans_.length() : size_; }
     bool empty() const { return !long_ && size_ == 0; }
 
+    // Marks the line as one that is read as a code line: of a long line only
+    // the integer parse of its group code is kept, which saves the keyword
+    // search over a drawing that is one long line.
+    void SetCodeLine(bool codeLine) { codeLine_ = codeLine; }
+
     friend bool operator==(const DxfLine& a, std::string_view b) {
         return !a.long_ && a.view() == b;
     }
@@ -69,6 +74,7 @@ class DxfLine {
     std::size_t size_ = 0;  // bytes held; 0 for a long line
     std::size_t capacity_ = 0;
     bool long_ = false;
+    bool codeLine_ = false;
     LineScans scans_;  // meaningful while long_
 };
 

@@ -1,6 +1,7 @@
 #include "engine/line_scans.h"
 
 #include <array>
+#include <stdexcept>
 
 namespace vernolak {
 namespace {
@@ -182,6 +183,10 @@ void KeywordScan::Feed(const char* bytes, std::size_t size) {
         }
         if (found_ == kAllFound) ended_ = true;
     }
+}
+
+void LineScans::RequireAll() const {
+    if (integerOnly_) throw std::logic_error("a code line was scanned for its group code only");
 }
 
 bool KeywordScan::IsScanned(std::string_view keyword) {

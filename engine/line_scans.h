@@ -73,23 +73,38 @@ class KeywordScan {
     bool ended_ = false;  // a NUL byte ended the text, or every keyword is found
 };
 
-// Everything kept of a long line.
+// Everything kept of a long line. A code line needs its integer parse only,
+// so the other scans can be left out for it; asking one of them then raises
+// std::logic_error.
 class LineScans {
   public:
-    void Reset() { *this = LineScans(); }
+    void Reset(bool integerOnly = false) {
+        *this = LineScans();
+        integerOnly_ = integerOnly;
+    }
     void Feed(const char* bytes, std::size_t size) {
         length_ += size;
         integer_.Feed(bytes, size);
+        if (integerOnly_) return;
         coordinate_.Feed(bytes, size);
         keywords_.Feed(bytes, size);
     }
 
     std::uint64_t length() const { return length_; }
     ParsedInteger Integer() const { return integer_.Result(); }
-    ParsedCoordinate Coordinate() const { return coordinate_.Result(); }
-    const KeywordScan& keywords() const { return keywords_; }
+    ParsedCoordinate Coordinate() const {
+        RequireAll();
+        return coordinate_.Result();
+    }
+    const KeywordScan& keywords() const {
+        RequireAll();
+        return keywords_;
+    }
 
   private:
+    void RequireAll() const;
+
+    bool integerOnly_ = false;
     std::uint64_t length_ = 0;
     IntegerScan integer_;
     CoordinateScan coordinate_;
