@@ -118,7 +118,7 @@ const char* DescribeStep(ConversionStep step) {
         case ConversionStep::CloseInput:
             return "cannot close the drawing";
         case ConversionStep::OutOfMemory:
-            return "not enough memory for a line of the drawing";
+            return "not enough memory";
         case ConversionStep::Cancelled:
             return "interrupted while converting";
     }

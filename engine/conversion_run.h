@@ -34,7 +34,7 @@ enum class ConversionStep {
     WriteOutput,   // passing CSV bytes to the file failed
     CloseOutput,   // the last CSV bytes or the close failed
     CloseInput,    // closing the drawing failed
-    OutOfMemory,   // a line longer than the memory could hold
+    OutOfMemory,   // memory ran out
     Cancelled,     // the caller asked the run to stop
 };
 
