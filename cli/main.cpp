@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/interrupt.h"
 #include "engine/conversion_run.h"
 #include "engine/extended.h"
 #include "engine/platform_files.h"
@@ -116,6 +117,11 @@ bool ConvertOne(const std::string& input, const Arguments& arguments) {
                         "takes for one line; --line-ends=any reads them\n",
                         kProgram.data(), input.c_str());
     }
+    if (report.failedStep == vernolak::ConversionStep::Cancelled) {
+        vernolak::Print(stderr, "%s: interrupted: %s not converted, %s.csv removed\n",
+                        kProgram.data(), input.c_str(), base.c_str());
+        return false;
+    }
     if (!report.succeeded) {
         std::string reason;
         if (report.error) reason = ": " + report.error.message();
@@ -171,10 +177,22 @@ int main(int argc, char** argv) {
         UsageError("-o takes one INPUT only");
         return 2;
     }
+    // Ctrl+C stops the conversion under way; its CSV file is removed and
+    // the inputs after it are left alone.
+    const std::atomic<bool>& interrupted = vernolak::cli::WatchInterrupts();
+    arguments.options.cancelRequested = &interrupted;
     bool allConverted = true;
     for (const vernolak::InputFile& input : inputs) {
-        allConverted = (input.noMatch ? ReportNoMatch(input) : ConvertOne(input.path, arguments)) &&
-                       allConverted;
+        const bool converted =
+            input.noMatch ? ReportNoMatch(input) : ConvertOne(input.path, arguments);
+        allConverted = converted && allConverted;
+        if (interrupted.load()) {
+            if (converted) {
+                vernolak::Print(stderr, "%s: interrupted after %s was converted\n", kProgram.data(),
+                                input.path.c_str());
+            }
+            return vernolak::cli::kInterruptedExitStatus;
+        }
     }
     return allConverted ? 0 : 1;
 }

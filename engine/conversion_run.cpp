@@ -150,7 +150,9 @@ const char* DescribeStep(ConversionStep step) {
         case ConversionStep::CloseInput:
             return "cannot close the drawing";
         case ConversionStep::OutOfMemory:
-            return "not enough memory for a line of the drawing";
+            return "not enough memory";
+        case ConversionStep::Cancelled:
+            return "interrupted while converting";
     }
     return "unknown failure";
 }
@@ -166,7 +168,7 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
     bool createdOutput = false;
     try {
         DxfLine CodeLine, ValueLine;
-        input = OpenDxfInput(DxfPath, options.lineEnds);
+        input = OpenDxfInput(DxfPath, options.lineEnds, options.cancelRequested);
         // Emptying the output would destroy the drawing before it was read.
         if (input.IsSameFileAs(CsvPath)) {
             throw IoFailure(ConversionStep::SameFile, CsvPath, std::error_code());
@@ -176,6 +178,9 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
         WriteHeaderRow(output);
         ScanToEntities(input, CodeLine, ValueLine);
         RunEntityLoop(input, output, CodeLine, ValueLine, options, report);
+        // A request that came after the last read still keeps the file from
+        // being finished.
+        input.ThrowIfCancelled();
         CloseCsvOutput(output);
         input.Close();
         report.succeeded = true;

@@ -2,6 +2,7 @@
 // of its polyline vertices out.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <system_error>
@@ -20,6 +21,10 @@ struct ConversionOptions {
     // Also convert lightweight polylines (LWPOLYLINE entities), which the
     // classic reading takes for POLYLINE headers and writes no row for.
     bool lightweightPolylines = false;
+    // When set, the run checks this flag once per read block of the drawing
+    // and, once it is true, stops as after a failure (ConversionStep::Cancelled):
+    // the CSV file it created is removed. The window never sets it.
+    const std::atomic<bool>* cancelRequested = nullptr;
 };
 
 // The stage of a run at which it failed.
@@ -32,7 +37,8 @@ enum class ConversionStep {
     WriteOutput,   // passing CSV bytes to the file failed
     CloseOutput,   // the last CSV bytes or the close failed
     CloseInput,    // closing the drawing failed
-    OutOfMemory,   // a line longer than the memory could hold
+    OutOfMemory,   // memory ran out
+    Cancelled,     // the caller asked the run to stop
 };
 
 // What a run did: its outcome and, after a failure, what failed and why.

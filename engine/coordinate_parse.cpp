@@ -13,51 +13,74 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr std::uint64_t kMaxBeforeTimesTen = (std::numeric_limits<std::uint64_t>::max() - 9) / 10;
 
-// Accumulates digits into M := M x 10 + digit. Below 2^64 every such step is
-// exact in the 64-bit significand, so an integer does the same work; from the
-// first step that could leave that range on, the steps are rounded in
-// extended precision one by one.
-class DigitAccumulator {
-  public:
-    void Add(const char* digits, const char* end) {
-        // 19 digits always stay below 2^64: no checks needed.
-        const bool unchecked = end - digits <= 19 - count_;
-        count_ += end - digits;
-        if (unchecked) {
-            for (; digits != end; ++digits) integer_ = integer_ * 10 + Digit(*digits);
-            return;
-        }
-        for (; digits != end; ++digits) AddOne(Digit(*digits));
+constexpr ParsedCoordinate kParseFailure{CoordinateOutcome::ParseFailure, 0.0};
+
+// The value of a well-formed text from its sign, digits, count of fraction
+// digits and exponent: scaling, sign, rounding to 64 bits, overflow.
+ParsedCoordinate CoordinateValue(bool negative, const detail::DigitAccumulator& mantissa,
+                                 std::int64_t fractionCount, std::uint32_t exponent) {
+    if (mantissa.Overflowed()) return {CoordinateOutcome::Overflow, 0.0};
+    const Extended m = mantissa.Value();
+
+    const std::int64_t scale = static_cast<std::int32_t>(exponent) - fractionCount;
+    Extended v;
+    if (scale >= static_cast<std::int64_t>(kPowerOfTenLimit)) {
+        v = Extended::FromDouble(std::numeric_limits<double>::infinity());
+    } else if (scale <= -static_cast<std::int64_t>(kPowerOfTenLimit)) {
+        v = Extended();
+    } else if (scale >= 0) {
+        v = MultiplyByPowerOfTen(m, static_cast<unsigned>(scale));
+        if (v.IsInfinite()) return {CoordinateOutcome::Overflow, 0.0};
+    } else {
+        v = DivideByPowerOfTen(m, static_cast<unsigned>(-scale));
     }
-    Extended Value() const { return inExtended_ ? extended_ : Extended::FromUint64(integer_); }
-    // Only the rounded steps beyond 2^64 can leave the extended range.
-    bool Overflowed() const { return inExtended_ && extended_.IsInfinite(); }
+    if (negative) v = -v;
 
-  private:
-    static unsigned Digit(char c) { return static_cast<unsigned>(c - '0'); }
-
-    void AddOne(unsigned digit) {
-        if (!inExtended_) {
-            if (integer_ <= kMaxBeforeTimesTen) {
-                integer_ = integer_ * 10 + digit;
-                return;
-            }
-            extended_ = Extended::FromUint64(integer_);
-            inExtended_ = true;
-        }
-        extended_ = extended_ * Extended::FromUint64(10) + Extended::FromUint64(digit);
+    // Rounding to 64 bits overflows when a finite extended value gives an
+    // infinity; the infinities of a huge scale are values.
+    const double result = v.ToDouble();
+    if ((result == std::numeric_limits<double>::infinity() ||
+         result == -std::numeric_limits<double>::infinity()) &&
+        !v.IsInfinite()) {
+        return {CoordinateOutcome::Overflow, 0.0};
     }
-
-    std::uint64_t integer_ = 0;
-    std::ptrdiff_t count_ = 0;  // digits taken so far
-    Extended extended_;
-    bool inExtended_ = false;
-};
+    return {CoordinateOutcome::Value, result};
+}
 
 }  // namespace
 
+namespace detail {
+
+void DigitAccumulator::Add(const char* digits, const char* end) {
+    // 19 digits always stay below 2^64: no checks needed.
+    const bool unchecked = end - digits <= 19 - count_;
+    count_ += end - digits;
+    if (unchecked) {
+        for (; digits != end; ++digits)
+            integer_ = integer_ * 10 + static_cast<unsigned>(*digits - '0');
+        return;
+    }
+    // Once the value is infinite it stays so (infinity x 10 + d is infinity),
+    // so the digits that remain need no arithmetic: a line of a billion
+    // digits costs no more than reading it.
+    for (; digits != end && !Overflowed(); ++digits) AddOne(static_cast<unsigned>(*digits - '0'));
+}
+
+void DigitAccumulator::AddOne(unsigned digit) {
+    if (!inExtended_) {
+        if (integer_ <= kMaxBeforeTimesTen) {
+            integer_ = integer_ * 10 + digit;
+            return;
+        }
+        extended_ = Extended::FromUint64(integer_);
+        inExtended_ = true;
+    }
+    extended_ = extended_ * Extended::FromUint64(10) + Extended::FromUint64(digit);
+}
+
+}  // namespace detail
+
 ParsedCoordinate ParseCoordinate(std::string_view text) {
-    constexpr ParsedCoordinate kParseFailure{CoordinateOutcome::ParseFailure, 0.0};
     const char* p = text.data();
     const char* const end = p + text.size();
     // The byte at p, or NUL at the end: the text ends at the end of the line
@@ -98,37 +121,101 @@ ParsedCoordinate ParseCoordinate(std::string_view text) {
     }
     if (at(p) != '\0') return kParseFailure;
 
-    DigitAccumulator mantissa;
+    detail::DigitAccumulator mantissa;
     mantissa.Add(integerDigits, integerEnd);
     mantissa.Add(fractionDigits, fractionEnd);
-    const std::int64_t fractionCount = fractionEnd - fractionDigits;
+    return CoordinateValue(negative, mantissa, fractionEnd - fractionDigits, exponent);
+}
 
-    if (mantissa.Overflowed()) return {CoordinateOutcome::Overflow, 0.0};
-    const Extended m = mantissa.Value();
-
-    const std::int64_t scale = static_cast<std::int32_t>(exponent) - fractionCount;
-    Extended v;
-    if (scale >= static_cast<std::int64_t>(kPowerOfTenLimit)) {
-        v = Extended::FromDouble(std::numeric_limits<double>::infinity());
-    } else if (scale <= -static_cast<std::int64_t>(kPowerOfTenLimit)) {
-        v = Extended();
-    } else if (scale >= 0) {
-        v = MultiplyByPowerOfTen(m, static_cast<unsigned>(scale));
-        if (v.IsInfinite()) return {CoordinateOutcome::Overflow, 0.0};
-    } else {
-        v = DivideByPowerOfTen(m, static_cast<unsigned>(-scale));
+void CoordinateScan::Feed(const char* bytes, std::size_t size) {
+    const char* p = bytes;
+    const char* const end = bytes + size;
+    // Runs of digits go to the accumulator whole; other bytes move the state.
+    const auto digitRun = [&] {
+        const char* q = p;
+        while (q != end && IsDigit(*q)) ++q;
+        return q;
+    };
+    while (p != end) {
+        const char c = *p;
+        switch (state_) {
+            case State::Ended:
+            case State::Failed:
+                return;
+            case State::Blanks:
+                if (c == ' ') {
+                    ++p;
+                } else if (c == '+' || c == '-') {
+                    negative_ = c == '-';
+                    state_ = State::AfterSign;
+                    ++p;
+                } else {
+                    state_ = State::AfterSign;  // the byte is looked at there
+                }
+                break;
+            case State::AfterSign:
+                // The text may not end right after blanks and a sign; any
+                // other byte is taken as the integer part would take it.
+                state_ = c == '\0' ? State::Failed : State::Integer;
+                break;
+            case State::Integer:
+            case State::Fraction:
+                if (IsDigit(c)) {
+                    const char* const digitsEnd = digitRun();
+                    mantissa_.Add(p, digitsEnd);
+                    if (state_ == State::Fraction) fractionCount_ += digitsEnd - p;
+                    p = digitsEnd;
+                    break;
+                }
+                if (c == '.' && state_ == State::Integer) {
+                    state_ = State::Fraction;
+                } else if (c == 'E' || c == 'e') {
+                    state_ = State::ExponentLetter;
+                } else {
+                    state_ = c == '\0' ? State::Ended : State::Failed;
+                }
+                ++p;
+                break;
+            case State::ExponentLetter:
+                if (c == '+' || c == '-') {
+                    negativeExponent_ = c == '-';
+                    state_ = State::ExponentSign;
+                    ++p;
+                } else {
+                    state_ = IsDigit(c) ? State::Exponent : State::Failed;
+                }
+                break;
+            case State::ExponentSign:
+                state_ = IsDigit(c) ? State::Exponent : State::Failed;
+                break;
+            case State::Exponent:
+                if (IsDigit(c)) {
+                    exponent_ = exponent_ * 10 + static_cast<std::uint32_t>(c - '0');
+                } else {
+                    state_ = c == '\0' ? State::Ended : State::Failed;
+                }
+                ++p;
+                break;
+        }
     }
-    if (negative) v = -v;
+}
 
-    // Rounding to 64 bits overflows when a finite extended value gives an
-    // infinity; the infinities of a huge scale are values.
-    const double result = v.ToDouble();
-    if ((result == std::numeric_limits<double>::infinity() ||
-         result == -std::numeric_limits<double>::infinity()) &&
-        !v.IsInfinite()) {
-        return {CoordinateOutcome::Overflow, 0.0};
+ParsedCoordinate CoordinateScan::Result() const {
+    switch (state_) {
+        case State::Integer:
+        case State::Fraction:
+        case State::Exponent:
+        case State::Ended:
+            return CoordinateValue(negative_, mantissa_, fractionCount_,
+                                   negativeExponent_ ? 0u - exponent_ : exponent_);
+        case State::Blanks:
+        case State::AfterSign:
+        case State::ExponentLetter:
+        case State::ExponentSign:
+        case State::Failed:
+            break;
     }
-    return {CoordinateOutcome::Value, result};
+    return kParseFailure;
 }
 
 }  // namespace vernolak

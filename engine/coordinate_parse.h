@@ -3,7 +3,11 @@
 // gives the same bits as the classic reader.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
+
+#include "engine/extended.h"
 
 namespace vernolak {
 
@@ -19,5 +23,59 @@ struct ParsedCoordinate {
 // other byte, a trailing blank included, is a parse failure. Needs the
 // extended arithmetic that ExtendedArithmeticScope establishes.
 ParsedCoordinate ParseCoordinate(std::string_view text);
+
+namespace detail {
+
+// Accumulates digits into M := M x 10 + digit. Below 2^64 every such step is
+// exact in the 64-bit significand, so an integer does the same work; from the
+// first step that could leave that range on, the steps are rounded in
+// extended precision one by one. Digits may come in any number of runs.
+class DigitAccumulator {
+  public:
+    void Add(const char* digits, const char* end);
+    Extended Value() const { return inExtended_ ? extended_ : Extended::FromUint64(integer_); }
+    // Only the rounded steps beyond 2^64 can leave the extended range.
+    bool Overflowed() const { return inExtended_ && extended_.IsInfinite(); }
+
+  private:
+    void AddOne(unsigned digit);
+
+    std::uint64_t integer_ = 0;
+    std::int64_t count_ = 0;  // digits taken so far
+    Extended extended_;
+    bool inExtended_ = false;
+};
+
+}  // namespace detail
+
+// ParseCoordinate over a text that arrives in pieces, for lines too long to
+// hold: the same outcome for the same bytes, however they are cut. Keeps the
+// digits' running value, the count of fraction digits and the exponent.
+class CoordinateScan {
+  public:
+    void Feed(const char* bytes, std::size_t size);
+    // The outcome for the bytes fed so far, taken as the whole text.
+    ParsedCoordinate Result() const;
+
+  private:
+    enum class State : std::uint8_t {
+        Blanks,          // only blanks so far
+        AfterSign,       // a sign: the text may not end here
+        Integer,         // integer digits
+        Fraction,        // after the point
+        ExponentLetter,  // right after E or e
+        ExponentSign,    // after the exponent's sign: a digit must follow
+        Exponent,        // exponent digits
+        Ended,           // a NUL byte ended a well-formed text
+        Failed,          // a byte that does not fit
+    };
+
+    State state_ = State::Blanks;
+    bool negative_ = false;
+    bool negativeExponent_ = false;
+    std::uint32_t exponent_ = 0;  // 32-bit, wrapping as in ParseCoordinate
+    std::int64_t fractionCount_ = 0;
+    detail::DigitAccumulator mantissa_;
+};
 
 }  // namespace vernolak

@@ -1,5 +1,7 @@
 #include "engine/group_pairs.h"
 
+#include <stdexcept>
+
 namespace vernolak {
 namespace {
 
@@ -52,6 +54,8 @@ char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 }  // namespace
 
 void ReadGroupPair(DxfInput& input, DxfLine& CodeLine, DxfLine& ValueLine) {
+    CodeLine.SetCodeLine(true);
+    ValueLine.SetCodeLine(false);
     ReadInputLine(input, CodeLine);
     ReadInputLine(input, ValueLine);
 }
@@ -116,10 +120,32 @@ bool ValueHasKeyword(std::string_view ValueLine, std::string_view keyword) {
             while (j < keyword.size() && AsciiUpper(ValueLine[i + j]) == keyword[j]) ++j;
             if (j == keyword.size()) return true;
         }
-        if (IsShiftJisLeadByte(static_cast<unsigned char>(ValueLine[i])))
-            ++i;  // skip its second byte
+        if (IsShiftJisLeadByte(static_cast<unsigned char>(ValueLine[i]))) {
+            // Skip its second byte; a NUL there ends the search all the same.
+            if (++i < ValueLine.size() && ValueLine[i] == '\0') break;
+        }
     }
     return false;
+}
+
+std::int32_t ParseGroupCode(const DxfLine& CodeLine) {
+    return CodeLine.IsLong() ? CodeLine.scans().Integer().value : ParseGroupCode(CodeLine.view());
+}
+
+ParsedInteger ParseInteger(const DxfLine& text) {
+    return text.IsLong() ? text.scans().Integer() : ParseInteger(text.view());
+}
+
+ParsedCoordinate ParseCoordinate(const DxfLine& text) {
+    return text.IsLong() ? text.scans().Coordinate() : ParseCoordinate(text.view());
+}
+
+bool ValueHasKeyword(const DxfLine& ValueLine, std::string_view keyword) {
+    if (!ValueLine.IsLong()) return ValueHasKeyword(ValueLine.view(), keyword);
+    if (!KeywordScan::IsScanned(keyword)) {
+        throw std::logic_error("a long line is tested for a keyword that is not scanned");
+    }
+    return ValueLine.scans().keywords().Has(keyword);
 }
 
 }  // namespace vernolak

@@ -15,11 +15,6 @@ namespace vernolak {
 // (IoFailure), the value line is not read.
 void ReadGroupPair(DxfInput& input, DxfLine& CodeLine, DxfLine& ValueLine);
 
-struct ParsedInteger {
-    std::int32_t value;  // defined also when the parse failed
-    bool succeeded;
-};
-
 // Parses a decimal or hexadecimal ('$', 'x', '0x' prefixes) integer after
 // leading blanks, up to the end of the text or its first NUL byte. A failed
 // parse keeps the digits read so far, without the sign. Never fails itself.
@@ -33,5 +28,13 @@ std::int32_t ParseGroupCode(std::string_view CodeLine);
 // contains keyword (printable ASCII) at a position that is not the second byte
 // of a Shift-JIS double-byte character.
 bool ValueHasKeyword(std::string_view ValueLine, std::string_view keyword);
+
+// The same parses and test of a line as read: on its bytes when it is held
+// whole, on what its scans kept when it is long. A long line can be tested
+// only for kScannedKeywords; any other keyword raises std::logic_error.
+std::int32_t ParseGroupCode(const DxfLine& CodeLine);
+ParsedInteger ParseInteger(const DxfLine& text);
+ParsedCoordinate ParseCoordinate(const DxfLine& text);
+bool ValueHasKeyword(const DxfLine& ValueLine, std::string_view keyword);
 
 }  // namespace vernolak

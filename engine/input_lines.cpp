@@ -18,8 +18,7 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfFile = '\x1A';
 
-// 1 MiB reads: few system calls, and the memory of a run stays small.
-constexpr std::size_t kReadSize = std::size_t{1} << 20;
+constexpr std::size_t kReadSize = DxfInput::kReadSize;
 // FindLineStop loads 16 bytes at a time and may look past the last byte read.
 constexpr std::size_t kSearchSlack = 16;
 
@@ -67,7 +66,8 @@ const char* FindLineStop(const char* begin, const char* end, bool stopAtLineFeed
 }
 
 void DxfLine::Grow(std::size_t capacity) {
-    const std::size_t grown = std::max({capacity, 2 * capacity_, std::size_t{64}});
+    const std::size_t grown =
+        std::min(std::max({capacity, 2 * capacity_, std::size_t{64}}), kLongLineBytes);
     std::unique_ptr<char[]> data(new char[grown + kSlack]);
     if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
     data_ = std::move(data);
@@ -75,17 +75,35 @@ void DxfLine::Grow(std::size_t capacity) {
 }
 
 void DxfLine::Assign(const char* bytes, std::size_t size) {
-    size_ = 0;
-    Reserve(size);
-    if (size != 0) std::memcpy(data_.get(), bytes, size);
-    size_ = size;
+    Clear();
+    AppendBeyondStorage(bytes, size);
 }
 
 inline void DxfLine::AppendFromLookAhead(const char* bytes, std::size_t size) {
-    Reserve(size_ + size);
+    if (size > capacity_ - size_ || long_) {
+        AppendBeyondStorage(bytes, size);
+        return;
+    }
     char* out = data_.get() + size_;
     for (std::size_t i = 0; i < size; i += kSlack) std::memcpy(out + i, bytes + i, kSlack);
     size_ += size;
+}
+
+void DxfLine::AppendBeyondStorage(const char* bytes, std::size_t size) {
+    if (!long_ && size <= kLongLineBytes - size_) {
+        if (size > capacity_ - size_) Grow(size_ + size);
+        if (size != 0) std::memcpy(data_.get() + size_, bytes, size);
+        size_ += size;
+        return;
+    }
+    if (!long_) {
+        // The line outgrows its storage: from here on only the scans go on.
+        long_ = true;
+        scans_.Reset(codeLine_);
+        scans_.Feed(data_.get(), size_);
+        size_ = 0;
+    }
+    scans_.Feed(bytes, size);
 }
 
 std::ostream& operator<<(std::ostream& out, const DxfLine& line) { return out << line.view(); }
@@ -101,6 +119,8 @@ DxfInput& DxfInput::operator=(DxfInput&& other) noexcept {
         file_ = std::exchange(other.file_, kNoFile);
         path_ = std::move(other.path_);
         lineEnds_ = other.lineEnds_;
+        cancelRequested_ = other.cancelRequested_;
+        readFailure_ = other.readFailure_;
         buffer_ = std::move(other.buffer_);
         next_ = std::exchange(other.next_, nullptr);
         end_ = std::exchange(other.end_, nullptr);
@@ -123,24 +143,42 @@ void DxfInput::Close() {
     if (!closed) throw IoFailure(ConversionStep::CloseInput, path_, error);
 }
 
+void DxfInput::ThrowIfCancelled() const {
+    if (cancelRequested_ != nullptr && cancelRequested_->load(std::memory_order_relaxed)) {
+        throw IoFailure(ConversionStep::Cancelled, path_,
+                        std::make_error_code(std::errc::operation_canceled));
+    }
+}
+
 bool DxfInput::Refill() {
     if (atEnd_) return false;
+    ThrowIfCancelled();
+    // A failed read is not tried again: the failure stands for the rest of
+    // the run. A body reader absorbs the failure it meets, and the run must
+    // still meet it at its own next read, also when the fault was passing;
+    // otherwise the run would go on after a gap and report success.
+    if (readFailure_) throw IoFailure(ConversionStep::ReadInput, path_, readFailure_);
     std::error_code error;
     const std::ptrdiff_t count = ReadFile(file_, buffer_.get(), kReadSize, error);
-    if (count < 0) throw IoFailure(ConversionStep::ReadInput, path_, error);
+    if (count < 0) {
+        readFailure_ = error ? error : std::make_error_code(std::errc::io_error);
+        throw IoFailure(ConversionStep::ReadInput, path_, readFailure_);
+    }
     next_ = buffer_.get();
     end_ = next_ + count;
     if (count == 0) atEnd_ = true;
     return count != 0;
 }
 
-DxfInput OpenDxfInput(const std::string& path, LineEnds lineEnds) {
+DxfInput OpenDxfInput(const std::string& path, LineEnds lineEnds,
+                      const std::atomic<bool>* cancelRequested) {
     std::error_code error;
     DxfInput input;
     input.file_ = OpenFileForReading(path, error);
     if (input.file_ == kNoFile) throw IoFailure(ConversionStep::OpenInput, path, error);
     input.path_ = path;
     input.lineEnds_ = lineEnds;
+    input.cancelRequested_ = cancelRequested;
     input.buffer_.reset(new char[kReadSize + kSearchSlack]());
     input.next_ = input.end_ = input.buffer_.get();
     return input;
@@ -158,7 +196,7 @@ void ReadInputLine(DxfInput& input, DxfLine& line) {
     if (!input.atEnd_) {
         const char* stop = FindStop(input.next_, input.end_, true);
         if (stop + 1 < input.end_ && stop[0] == kCarriageReturn && stop[1] == kLineFeed) {
-            line.size_ = 0;
+            line.Clear();
             line.AppendFromLookAhead(input.next_, static_cast<std::size_t>(stop - input.next_));
             input.next_ = stop + 2;
             return;
@@ -168,7 +206,7 @@ void ReadInputLine(DxfInput& input, DxfLine& line) {
 }
 
 void ReadInputLineByBlocks(DxfInput& input, DxfLine& line) {
-    line.size_ = 0;
+    line.Clear();
     const bool anyLineEnd = input.lineEnds_ == LineEnds::Any;
     for (;;) {
         if (input.atEnd_) return;

@@ -5,31 +5,49 @@
 // 0x1A byte ends the input for good: nothing after it is ever read.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/conversion_run.h"
+#include "engine/line_scans.h"
 #include "engine/platform_files.h"
 
 namespace vernolak {
 
-// One line of the drawing: a byte string of any length, without its line end.
-// Its storage is kept from line to line, so reading a short line costs one
-// small copy and no allocation.
+// One line of the drawing, without its line end. A line of up to
+// kLongLineBytes bytes is held whole; its storage is kept from line to line,
+// so reading a short line costs one small copy and no allocation. Of a longer
+// line only its length and what the run asks of a line are kept (LineScans),
+// so that no line, however long, makes a run take more memory.
 class DxfLine {
   public:
+    static constexpr std::size_t kLongLineBytes = std::size_t{64} << 10;
+
     DxfLine() = default;
     explicit DxfLine(std::string_view text) { Assign(text.data(), text.size()); }
 
+    // True when the line is longer than kLongLineBytes: its bytes are gone.
+    bool IsLong() const { return long_; }
+    // The bytes of a line that is not long (nothing for a long one).
     std::string_view view() const { return {data_.get(), size_}; }
-    operator std::string_view() const { return view(); }
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
+    // What is known of a long line.
+    const LineScans& scans() const { return scans_; }
+    std::uint64_t size() const { return long_ ? scans_.length() : size_; }
+    bool empty() const { return !long_ && size_ == 0; }
 
-    friend bool operator==(const DxfLine& a, std::string_view b) { return a.view() == b; }
+    // Marks the line as one that is read as a code line: of a long line only
+    // the integer parse of its group code is kept, which saves the keyword
+    // search over a drawing that is one long line.
+    void SetCodeLine(bool codeLine) { codeLine_ = codeLine; }
+
+    friend bool operator==(const DxfLine& a, std::string_view b) {
+        return !a.long_ && a.view() == b;
+    }
     friend std::ostream& operator<<(std::ostream& out, const DxfLine& line);
 
   private:
@@ -40,21 +58,31 @@ class DxfLine {
     // after its last byte, and so does this storage.
     static constexpr std::size_t kSlack = 16;
 
+    void Clear() {
+        size_ = 0;
+        long_ = false;
+    }
     void Assign(const char* bytes, std::size_t size);
     // Appends size bytes from the look-ahead, whose slack may be read too.
     void AppendFromLookAhead(const char* bytes, std::size_t size);
-    void Reserve(std::size_t capacity) {
-        if (capacity > capacity_) Grow(capacity);
-    }
+    // Appends exactly size bytes: grows the storage, or keeps only the scans
+    // once the line is long.
+    void AppendBeyondStorage(const char* bytes, std::size_t size);
     void Grow(std::size_t capacity);
 
     std::unique_ptr<char[]> data_;
-    std::size_t size_ = 0;
+    std::size_t size_ = 0;  // bytes held; 0 for a long line
     std::size_t capacity_ = 0;
+    bool long_ = false;
+    bool codeLine_ = false;
+    LineScans scans_;  // meaningful while long_
 };
 
 class DxfInput {
   public:
+    // 1 MiB reads: few system calls, and the memory of a run stays small.
+    static constexpr std::size_t kReadSize = std::size_t{1} << 20;
+
     DxfInput() = default;
     DxfInput(DxfInput&& other) noexcept;
     DxfInput& operator=(DxfInput&& other) noexcept;
@@ -69,8 +97,13 @@ class DxfInput {
     // Closes the file; raises IoFailure when the system reports a failure.
     void Close();
 
+    // Raises IoFailure (Cancelled) when the caller's cancellation flag is set.
+    // Every read of a block checks it first.
+    void ThrowIfCancelled() const;
+
   private:
-    friend DxfInput OpenDxfInput(const std::string& path, LineEnds lineEnds);
+    friend DxfInput OpenDxfInput(const std::string& path, LineEnds lineEnds,
+                                 const std::atomic<bool>* cancelRequested);
     friend bool AtEndOfInput(DxfInput& input);
     friend void ReadInputLine(DxfInput& input, DxfLine& line);
     friend void ReadInputLineByBlocks(DxfInput& input, DxfLine& line);
@@ -81,16 +114,20 @@ class DxfInput {
     FileHandle file_ = kNoFile;
     std::string path_;
     LineEnds lineEnds_ = LineEnds::Legacy;
+    const std::atomic<bool>* cancelRequested_ = nullptr;
     std::unique_ptr<char[]> buffer_;
-    const char* next_ = nullptr;  // first byte not yet read
-    const char* end_ = nullptr;   // one past the last byte in the look-ahead
-    bool atEnd_ = false;          // no byte left, or a 0x1A byte reached; lasts
+    const char* next_ = nullptr;   // first byte not yet read
+    const char* end_ = nullptr;    // one past the last byte in the look-ahead
+    bool atEnd_ = false;           // no byte left, or a 0x1A byte reached; lasts
+    std::error_code readFailure_;  // the first failed read; lasts
     bool lineFeedInsideLine_ = false;
 };
 
 // Opens the drawing at path for reading only, positioned at its first byte.
 // Raises IoFailure (OpenInput) when it cannot be opened or is a directory.
-DxfInput OpenDxfInput(const std::string& path, LineEnds lineEnds = LineEnds::Legacy);
+// Reads raise IoFailure (Cancelled) once *cancelRequested is true.
+DxfInput OpenDxfInput(const std::string& path, LineEnds lineEnds = LineEnds::Legacy,
+                      const std::atomic<bool>* cancelRequested = nullptr);
 
 // True when no byte is left or the next byte is 0x1A. Moves nothing; raises
 // IoFailure (ReadInput) when filling the look-ahead fails.

@@ -38,11 +38,13 @@ bool IsExistingFile(const std::string& path);
 // True when path names the same file as the open handle (same device and
 // inode, or volume and file index, whatever the spelling: hard links,
 // symbolic links, ./x and x, short names, letter case where it does not
-// matter).
+// matter), and also when the check itself fails for another reason than
+// nothing standing at path: a file that might be the drawing is never emptied.
 bool IsSameFile(FileHandle file, const std::string& path);
 
-// Deletes the file at path unless nothing or a directory stands there or the
-// file is read-only. Never fails: a file that cannot be deleted stays.
+// Deletes the file at path unless nothing, a directory or a special file
+// (a FIFO, a device, a socket) stands there or the file is read-only. Never
+// fails: a file that cannot be deleted stays.
 void DeleteFileIfPresent(const std::string& path);
 
 // The category of the system's own error codes, with the system's texts:

@@ -8,7 +8,8 @@
 //   read-only and the CSV file write-only, and other programs are not locked
 //   out.
 // - A directory at a path is never a file: opening it as the drawing, creating
-//   the output over it and deleting it all fail or do nothing.
+//   the output over it and deleting it all fail or do nothing. FIFOs and
+//   devices are read and written like files but never deleted.
 // - An output path whose folder does not exist fails with the system's ENOENT.
 #include <fcntl.h>
 #include <langinfo.h>
@@ -112,13 +113,21 @@ bool IsExistingFile(const std::string& path) {
 
 bool IsSameFile(FileHandle file, const std::string& path) {
     struct stat open, named;
-    return ::fstat(Descriptor(file), &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    if (::stat(path.c_str(), &named) != 0) {
+        // Errors that stop the creation of the output too are no danger;
+        // after any other (EIO, ENOMEM) the drawing might stand there.
+        return errno != ENOENT && errno != ENOTDIR && errno != EACCES && errno != ENAMETOOLONG &&
+               errno != ELOOP;
+    }
+    if (::fstat(Descriptor(file), &open) != 0) return true;
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 void DeleteFileIfPresent(const std::string& path) {
+    // The run removes what it wrote into; a FIFO or a device that it wrote
+    // through is the user's and stays.
     struct stat status;
-    if (::stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode) || IsReadOnly(status)) {
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || IsReadOnly(status)) {
         return;
     }
     ::unlink(path.c_str());

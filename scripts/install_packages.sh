@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config clang-format
     libgtest-dev libboost-dev
+    clang libclang-rt-dev
     qt6-base-dev xvfb xauth fonts-ipafont-gothic locales
     scdoc dpkg-dev file lintian desktop-file-utils appstream
     python3-ezdxf

@@ -29,6 +29,12 @@ cmake --build --preset mingw
 ctest --preset mingw
 cpack --preset mingw
 
+# The engine and converter suites once more, with the fuzz targets' corpus
+# replays, under the address and undefined-behaviour sanitizers.
+cmake --preset sanitize
+cmake --build --preset sanitize
+ctest --preset sanitize
+
 if [ -e .git ]; then
     git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
     echo "Formatting: clean"

@@ -80,3 +80,24 @@ TEST(ConversionRun, ReportsRowsAndPolylines) {
 
 }  // namespace
 }  // namespace vernolak
+
+namespace vernolak {
+namespace {
+
+TEST(ConversionRun, ACancelledRunRemovesItsOutputAndReportsIt) {
+    TempFolder folder;
+    WriteBytes(folder / "square.dxf", kClosedSquare);
+    std::atomic<bool> cancel{true};
+    ConversionOptions options;
+    options.cancelRequested = &cancel;
+    const ConversionReport report =
+        ConvertDxfToCsvWithReport(folder / "square.dxf", folder / "out", options);
+    EXPECT_FALSE(report.succeeded);
+    EXPECT_EQ(report.failedStep, ConversionStep::Cancelled);
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.csv"));
+    cancel = false;
+    EXPECT_TRUE(ConvertDxfToCsv(folder / "square.dxf", folder / "out", options));
+}
+
+}  // namespace
+}  // namespace vernolak

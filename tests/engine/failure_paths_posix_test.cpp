@@ -79,28 +79,6 @@ TEST(FailurePaths, OutputNamingTheInputFailsWithoutTouchingIt) {
     EXPECT_TRUE(fs::exists(folder / "hard.csv"));
 }
 
-TEST(FailurePaths, AFailingWriteLeavesNoPartialFile) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
-    TempFolder folder;
-    // Small enough that the only write is the one at the close, and large
-    // enough that full blocks fail during the run.
-    WriteBytes(folder / "small.dxf", kDrawing);
-    std::string large = "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n";
-    for (int i = 0; i < 100; ++i) large += "0\nVERTEX\n10\n1\n20\n2\n30\n3\n";
-    WriteBytes(folder / "large.dxf", Crlf(large + "0\nSEQEND\n0\nEOF\n"));
-    for (const auto& [input, step] : {std::pair{"small.dxf", ConversionStep::CloseOutput},
-                                      std::pair{"large.dxf", ConversionStep::WriteOutput}}) {
-        SCOPED_TRACE(input);
-        fs::create_symlink("/dev/full", folder / "full.csv");
-        const ConversionReport report = ConvertDxfToCsvWithReport(folder / input, folder / "full");
-        EXPECT_FALSE(report.succeeded);
-        EXPECT_EQ(report.failedStep, step);
-        EXPECT_EQ(report.error, std::errc::no_space_on_device);
-        EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "full.csv")));
-        EXPECT_TRUE(fs::exists("/dev/full"));
-    }
-}
-
 TEST(CsvOutputBlocks, BytesReachTheFileIn128ByteBlocksOnly) {
     // The write end of a pipe as the output file: what the pipe holds is
     // exactly what has been passed to the file so far.

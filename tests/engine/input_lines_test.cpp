@@ -85,17 +85,6 @@ TEST(InputLines, ReadsAtTheEndGiveEmptyLinesAndTheEndLasts) {
     }
 }
 
-TEST(InputLines, LinesLongerThanTheReadBlockArriveWhole) {
-    // 3 MiB lines cross several look-ahead refills, with the CR LF split
-    // across a block border in one of them.
-    const std::string longLine(3 * 1024 * 1024 + 5, 'x');
-    const std::string atBorder((1 << 20) - 1, 'y');  // its CR is the block's last byte
-    TempFolder folder;
-    WriteBytes(folder / "in.dxf", atBorder + "\r\n" + longLine + "\r\n" + "end");
-    EXPECT_EQ(ReadAllLines(folder / "in.dxf", LineEnds::Legacy),
-              (std::vector<std::string>{atBorder, longLine, "end"}));
-}
-
 TEST(InputLines, ReportsLineFeedInsideALineUnderTheClassicReadingOnly) {
     TempFolder folder;
     WriteBytes(folder / "lf.dxf", "0\nSECTION\n");

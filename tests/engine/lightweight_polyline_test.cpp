@@ -162,6 +162,17 @@ TEST(LightweightPolylines, LongPolylineClosesWithItsFirstRow) {
     EXPECT_EQ(converted.csv, Crlf(kHeader + rows + "0.25,0,-2.5\n" + kSeparator));
 }
 
+// An entity name line too long to be held whole is still recognised: the
+// keyword test of long lines knows LWPOLYLINE too.
+TEST(LightweightPolylines, LongEntityNameLines) {
+    const std::string padding(200000, ' ');
+    const std::string drawing =
+        kEntities + "0\nLWPOLYLINE" + padding + "\n70\n1\n10\n1\n20\n2\n10\n3\n20\n4\n0\nEOF\n";
+    const Converted converted = Convert(Crlf(drawing), true);
+    ASSERT_TRUE(converted.report.succeeded);
+    EXPECT_EQ(converted.csv, Crlf(kHeader + "1,2,0\n3,4,0\n1,2,0\n" + kSeparator));
+}
+
 // The reader absorbs failures of reading only: a row that cannot be written
 // fails the run as everywhere else, and no partial file is left.
 TEST(LightweightPolylines, AFailingRowWriteFailsTheRun) {
@@ -177,7 +188,10 @@ TEST(LightweightPolylines, AFailingRowWriteFailsTheRun) {
         ConvertDxfToCsvWithReport(folder / "in.dxf", folder / "full", options);
     EXPECT_FALSE(report.succeeded);
     EXPECT_EQ(report.failedStep, ConversionStep::WriteOutput);
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "full.csv")));
+    // What stands at the output path is a device, which a failed run never
+    // deletes; the device itself holds nothing.
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(folder / "full.csv")));
+    EXPECT_TRUE(std::filesystem::exists("/dev/full"));
 }
 
 }  // namespace

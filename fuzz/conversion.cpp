@@ -1,0 +1,102 @@
+// The whole conversion of arbitrary bytes, in both line modes: no crash, leak
+// or undefined behaviour (the sanitizers watch), every file closed again, a
+// result of true (nothing fails on a plain file), and an output of the
+// header row and rows of the four forms, each ended by CR LF.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "engine/conversion_run.h"
+#include "fuzz/number_grammar.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of this process's own for the drawing and its CSV file.
+const fs::path& WorkFolder() {
+    static const fs::path folder = [] {
+        std::string pattern = (fs::temp_directory_path() / "vernolak-fuzz-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(WorkFolder(), ignored);
+        });
+        return fs::path(pattern);
+    }();
+    return folder;
+}
+
+// The lowest free descriptor: a file left open by a run would raise it.
+int LowestFreeDescriptor() {
+    const int fd = ::open("/dev/null", O_RDONLY);
+    ::close(fd);
+    return fd;
+}
+
+void Check(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "check failed: %s\n", what);
+        std::abort();
+    }
+}
+
+void CheckRows(const std::string& csv) {
+    constexpr std::string_view kHeader = "\"X\",\"Y\",\"Z\"\r\n";
+    constexpr std::string_view kSeparator = "\"\",\"\",\"\"";
+    Check(std::string_view(csv).starts_with(kHeader), "the output starts with the header row");
+    for (std::size_t at = kHeader.size(); at < csv.size();) {
+        const std::size_t end = csv.find("\r\n", at);
+        Check(end != std::string::npos, "every row ends with CR LF");
+        const std::string_view row(csv.data() + at, end - at);
+        if (row != kSeparator) {
+            const std::size_t first = row.find(',');
+            const std::size_t second = row.find(',', first + 1);
+            Check(first != std::string_view::npos && second != std::string_view::npos &&
+                      row.find(',', second + 1) == std::string_view::npos,
+                  "a vertex row has three fields");
+            vernolak::fuzz::NumberText number;
+            for (std::string_view field :
+                 {row.substr(0, first), row.substr(first + 1, second - first - 1),
+                  row.substr(second + 1)}) {
+                Check(vernolak::fuzz::ParseNumberText(field, '.', number),
+                      "a vertex row holds number texts");
+            }
+        }
+        at = end + 2;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fs::path& folder = WorkFolder();
+    const std::string drawing = (folder / "in.dxf").string();
+    {
+        std::ofstream out(drawing, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    const int descriptors = LowestFreeDescriptor();
+    for (const vernolak::LineEnds lineEnds :
+         {vernolak::LineEnds::Legacy, vernolak::LineEnds::Any}) {
+        vernolak::ConversionOptions options;
+        options.lineEnds = lineEnds;
+        const vernolak::ConversionReport report =
+            vernolak::ConvertDxfToCsvWithReport(drawing, (folder / "out").string(), options);
+        Check(report.succeeded, "a run over a plain file succeeds");
+        Check(LowestFreeDescriptor() == descriptors, "the run closes its files");
+        std::ifstream in(folder / "out.csv", std::ios::binary);
+        const std::string csv((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+        CheckRows(csv);
+    }
+    return 0;
+}

@@ -1,0 +1,7 @@
+// The system's own file layer, compiled a second time under the namespace
+// vernolak_system, so that the fault-injecting layer can take the engine's
+// place at link time and still reach the real file calls.
+#define vernolak vernolak_system
+#include "engine/platform_files.h"
+#include "engine/platform_files_posix.cpp"
+#undef vernolak
