@@ -74,10 +74,17 @@ TEST(Interrupt, ASignalStopsTheRunAndRemovesItsCsvFile) {
                   0);
         posix_spawn_file_actions_destroy(&actions);
 
-        // Opening for writing waits until the converter has opened the FIFO,
-        // which it does after it has started watching for interrupts.
-        const int fd = ::open(fifo.c_str(), O_WRONLY);
-        ASSERT_GE(fd, 0);
+        // Opening for writing succeeds once the converter has opened the FIFO,
+        // which it does after it has started watching for interrupts. Tried
+        // without waiting, for at most a minute: a converter that never
+        // starts must fail the test, not hang it.
+        int fd = -1;
+        for (int i = 0; i < 12000 && fd < 0; ++i) {
+            fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_GE(fd, 0) << "the converter never opened the drawing";
+        ASSERT_EQ(::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK), 0);
         const std::string block = PolylineBlock();
         std::string start = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
         while (start.size() < 4 * DxfInput::kReadSize) start += block;
