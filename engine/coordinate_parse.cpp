@@ -5,11 +5,10 @@
 
 #include "engine/decimal_scaling.h"
 #include "engine/extended.h"
+#include "engine/text_bytes.h"
 
 namespace vernolak {
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr std::uint64_t kMaxBeforeTimesTen = (std::numeric_limits<std::uint64_t>::max() - 9) / 10;
 

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/text_bytes.h"
+
 namespace vernolak {
 namespace {
 
@@ -10,17 +12,6 @@ namespace {
 char ByteAt(std::string_view text, std::size_t index) {
     return index < text.size() ? text[index] : '\0';
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexDigitValue(char c) {
-    if (IsDigit(c)) return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-std::int32_t AsSigned(std::uint32_t v) { return static_cast<std::int32_t>(v); }
 
 ParsedInteger ParseDecimalDigits(std::string_view text, std::size_t i, bool negative) {
     std::uint32_t v = 0;
@@ -44,12 +35,6 @@ ParsedInteger ParseHexadecimalDigits(std::string_view text, std::size_t i) {
     }
     return {AsSigned(v), true};
 }
-
-bool IsShiftJisLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 

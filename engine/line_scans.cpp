@@ -3,27 +3,10 @@
 #include <array>
 #include <stdexcept>
 
+#include "engine/text_bytes.h"
+
 namespace vernolak {
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexDigitValue(char c) {
-    if (IsDigit(c)) return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-std::int32_t AsSigned(std::uint32_t v) { return static_cast<std::int32_t>(v); }
-
-bool IsShiftJisLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
+namespace {}  // namespace
 
 void IntegerScan::Feed(const char* bytes, std::size_t size) {
     // A byte that cannot continue the number settles the result as a failure
