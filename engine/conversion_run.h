@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -39,6 +40,11 @@ struct ConversionOptions {
     // output cannot be removed after a failure; the report says it failed.
     bool inputFromStandardInput = false;
     bool outputToStandardOutput = false;
+    // Called once the run has created (or emptied) the CSV file, which from
+    // then on is its to remove after a failure; not for standard output.
+    // The command line marks the file for removal should the process be
+    // ended at once.
+    std::function<void()> onOutputCreated;
 };
 
 // The stage of a run at which it failed.
