@@ -153,7 +153,7 @@ bool PlanConversions(const Arguments& arguments, const std::vector<InputFile>& i
                 error = Format(language, Text::StandardInputInOutputDir, {});
                 return false;
             }
-            conversion.csvBase = kStandardStream;
+            conversion.csvBase = std::string(kStandardStream);
         } else if (arguments.hasOutputDir) {
             const PathRules rules = NativePathRules();
             std::string folder = arguments.outputDir;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/command_line.h"
@@ -40,7 +41,7 @@ ParseResult ParseArguments(int argc, char** argv, Language language, Arguments& 
                            std::string& error);
 
 // The text that names standard input or output on the command line.
-inline constexpr char kStandardStream[] = "-";
+inline constexpr std::string_view kStandardStream = "-";
 
 // One conversion to run.
 struct Conversion {

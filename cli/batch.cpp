@@ -162,10 +162,10 @@ class Batch {
         outcome.converted = true;
         if (!arguments_.quiet) Warn(outcome, name, report);
         if (arguments_.verbose) {
-            std::string line =
-                Format(language_, Text::VerboseLine,
-                       {conversion.toStandardOutput ? kStandardStream : output.path,
-                        std::to_string(report.rows), std::to_string(report.polylines)});
+            std::string line = Format(
+                language_, Text::VerboseLine,
+                {conversion.toStandardOutput ? kStandardStream : std::string_view(output.path),
+                 std::to_string(report.rows), std::to_string(report.polylines)});
             if (arguments_.options.lightweightPolylines) {
                 line += Format(language_, Text::VerboseLightweight,
                                {std::to_string(report.lightweightPolylines)});

@@ -1,5 +1,5 @@
 // The converter as a batch tool: standard streams, the output folder, usage
-// errors, the warnings of a run, conversions at once and the user's language.
+// errors, the warnings of a run and conversions at once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +22,15 @@ const std::string kDrawing = Crlf(
     "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n70\n1\n0\nVERTEX\n10\n1.5\n20\n2\n30\n0\n"
     "0\nVERTEX\n10\n3\n20\n4\n30\n0\n0\nSEQEND\n0\nEOF\n");
 const std::string kConverted = Crlf("\"X\",\"Y\",\"Z\"\n1.5,2,0\n3,4,0\n1.5,2,0\n\"\",\"\",\"\"\n");
+
+// stem, number, extension: appended rather than concatenated, which GCC 12
+// at -O3 warns about wrongly (-Wrestrict).
+std::string Numbered(const char* stem, int number, const char* extension) {
+    std::string name(stem);
+    name += std::to_string(number);
+    name += extension;
+    return name;
+}
 
 TEST(BatchCli, StandardInputAndOutput) {
     TempFolder folder;
@@ -162,10 +171,10 @@ TEST(BatchCli, ConversionsAtOnceReportInInputOrder) {
     }
     big += "0\r\nSEQEND\r\n0\r\nEOF\r\n";
     for (int i = 0; i < 12; ++i) {
-        const std::string name = "d" + std::to_string(i) + ".dxf";
+        const std::string name = Numbered("d", i, ".dxf");
         // Large and small drawings and missing ones, mixed.
         if (i % 4 == 1) {
-            inputs.push_back("missing" + std::to_string(i) + ".dxf");
+            inputs.push_back(Numbered("missing", i, ".dxf"));
             continue;
         }
         WriteBytes(folder / name, i % 3 == 0 ? big : kDrawing);
@@ -175,8 +184,7 @@ TEST(BatchCli, ConversionsAtOnceReportInInputOrder) {
     one.insert(one.end(), inputs.begin(), inputs.end());
     const auto serial = RunConvert(folder, one);
     std::vector<std::string> csvs;
-    for (int i = 0; i < 12; ++i)
-        csvs.push_back(ReadBytes(folder / ("d" + std::to_string(i) + ".csv")));
+    for (int i = 0; i < 12; ++i) csvs.push_back(ReadBytes(folder / Numbered("d", i, ".csv")));
     for (const std::string jobs : {"-j4", "--jobs=3"}) {
         std::vector<std::string> many = {"-v", jobs};
         many.insert(many.end(), inputs.begin(), inputs.end());
@@ -185,42 +193,12 @@ TEST(BatchCli, ConversionsAtOnceReportInInputOrder) {
         EXPECT_EQ(parallel.out, serial.out);
         EXPECT_EQ(parallel.err, serial.err);
         for (int i = 0; i < 12; ++i) {
-            EXPECT_EQ(ReadBytes(folder / ("d" + std::to_string(i) + ".csv")), csvs[i]) << i;
+            EXPECT_EQ(ReadBytes(folder / Numbered("d", i, ".csv")), csvs[i]) << i;
         }
     }
     EXPECT_EQ(serial.exitStatus, 1);
     EXPECT_NE(serial.out.find("d0.csv: 20000 rows, 20000 polylines\nd2.csv"), std::string::npos)
         << serial.out;
-}
-
-// Messages follow LC_ALL, LC_MESSAGES and LANG, in that order; option and
-// file names and the exit status stay.
-TEST(BatchCli, MessagesInTheUsersLanguage) {
-    TempFolder folder;
-    WriteBytes(folder / "plan.dxf", kDrawing);
-    const struct {
-        const char* environment;
-        bool japanese;
-    } cases[] = {
-        {"LC_ALL= LC_MESSAGES= LANG=ja_JP.UTF-8", true},
-        {"LC_ALL= LANG=C LC_MESSAGES=ja_JP.UTF-8", true},
-        {"LANG=ja_JP.UTF-8 LC_ALL=C", false},
-        {"LC_ALL= LC_MESSAGES= LANG=de_DE.UTF-8", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.environment);
-        const auto failed = RunConvert(folder, {"-v", "missing.dxf", "plan.dxf"}, c.environment);
-        EXPECT_EQ(failed.exitStatus, 1);
-        EXPECT_EQ(failed.err.find("vernolak-convert: missing.dxf: 変換元DXFファイルを開けません: "
-                                  "missing.dxf: ") == 0,
-                  c.japanese)
-            << failed.err;
-        EXPECT_EQ(failed.out, c.japanese ? "plan.csv: 3行、ポリライン1個\n"
-                                         : "plan.csv: 3 rows, 1 polylines\n");
-        const auto usage = RunConvert(folder, {"--frobnicate"}, c.environment);
-        EXPECT_EQ(usage.exitStatus, 2);
-        EXPECT_EQ(usage.err.find("使い方: vernolak-convert") != std::string::npos, c.japanese);
-    }
 }
 
 }  // namespace

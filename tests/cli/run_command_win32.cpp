@@ -114,7 +114,7 @@ CommandResult RunProgram(const std::string& program, const TempFolder& folder,
     ::CloseHandle(out);
     ::CloseHandle(err);
     if (in != nullptr) ::CloseHandle(in);
-    if (!started) return {-1, "", "CreateProcessW failed"};
+    if (!started) return {-1, "", "CreateProcessW failed", ""};
     DWORD exitCode = 0;
     ::WaitForSingleObject(process.hProcess, INFINITE);
     ::GetExitCodeProcess(process.hProcess, &exitCode);
