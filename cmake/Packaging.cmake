@@ -47,23 +47,37 @@ if(NOT WIN32)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
                  ${VERNOLAK_PACKAGING_DIR}/changelog)
   endif()
+  # Each page in English and in Japanese (PAGE.ja.scd), the Japanese ones
+  # under man/ja, where man finds them for a Japanese locale.
   set(compressed_docs)
   set(pages vernolak-convert.1)
   if(VERNOLAK_BUILD_UI)
     list(APPEND pages vernolak.1)
   endif()
   foreach(page ${pages})
-    set(page_file ${PROJECT_BINARY_DIR}/packaging/${page})
-    set(output ${page_file}.gz)
-    add_custom_command(
-      OUTPUT ${output}
-      COMMAND ${page_env} sh -c "'${VERNOLAK_SCDOC}' < '${VERNOLAK_PACKAGING_DIR}/${page}.scd' > '${page_file}'"
-      COMMAND gzip -9nf ${page_file}
-      DEPENDS ${VERNOLAK_PACKAGING_DIR}/${page}.scd
-      COMMENT "Manual page ${page}"
-      VERBATIM)
-    install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    list(APPEND compressed_docs ${output})
+    foreach(language en ja)
+      if(language STREQUAL en)
+        set(source ${VERNOLAK_PACKAGING_DIR}/${page}.scd)
+        set(page_dir ${PROJECT_BINARY_DIR}/packaging)
+        set(destination ${CMAKE_INSTALL_MANDIR}/man1)
+      else()
+        set(source ${VERNOLAK_PACKAGING_DIR}/${page}.${language}.scd)
+        set(page_dir ${PROJECT_BINARY_DIR}/packaging/${language})
+        set(destination ${CMAKE_INSTALL_MANDIR}/${language}/man1)
+      endif()
+      file(MAKE_DIRECTORY ${page_dir})
+      set(page_file ${page_dir}/${page})
+      set(output ${page_file}.gz)
+      add_custom_command(
+        OUTPUT ${output}
+        COMMAND ${page_env} sh -c "'${VERNOLAK_SCDOC}' < '${source}' > '${page_file}'"
+        COMMAND gzip -9nf ${page_file}
+        DEPENDS ${source}
+        COMMENT "Manual page ${page} (${language})"
+        VERBATIM)
+      install(FILES ${output} DESTINATION ${destination})
+      list(APPEND compressed_docs ${output})
+    endforeach()
   endforeach()
   set(changelog ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
   add_custom_command(
