@@ -135,8 +135,12 @@ if(NOT WIN32)
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-ipafont-gothic)
 endif()
 if(WIN32)
-  # One zip for users: the two programs and a short read-me in CR LF.
+  # One zip for users: the two programs and a short read-me in English and in
+  # Japanese, UTF-8 with a byte-order mark and CR LF so that Notepad shows them
+  # on every Windows, whatever its code page.
   install(FILES ${PROJECT_SOURCE_DIR}/docs/README-windows.txt DESTINATION . RENAME README.txt)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/README-windows.ja.txt DESTINATION .
+          RENAME README.ja.txt)
   set(CPACK_GENERATOR ZIP)
   set(VERNOLAK_PACKAGE_ARCH win64)
 endif()
@@ -146,7 +150,7 @@ set(CPACK_PACKAGE_FILE_NAME ${VERNOLAK_PACKAGE_FILE_NAME})
 include(CPack)
 
 # windows.package makes the zip as a user gets it and checks it: its files,
-# CR LF in the read-me, no DLL beside the system's, and the converter starts.
+# the byte-order mark and CR LF in the read-mes, no DLL beside the system's, and the converter starts.
 # Deferred to the end of the configuration, so that it knows every program
 # that the project installs.
 function(vernolak_add_package_test)
