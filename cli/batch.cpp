@@ -62,29 +62,28 @@ class Batch {
           jobs_(jobs),
           language_(language),
           outcomes_(conversions.size()),
-          inProgress_(conversions.size()) {}
+          outputs_(conversions.size()) {}
 
     int Run() {
-        interrupted_ = &WatchInterrupts(jobs_);
         for (std::size_t i = 0; i < conversions_.size(); ++i) {
             const Conversion& conversion = conversions_[i];
-            inProgress_[i].path = conversion.csvBase + ".csv";
-            inProgress_[i].removedLine = "vernolak-convert: " +
-                                         Format(language_, Text::InterruptedRemoved,
-                                                {conversion.inputName, inProgress_[i].path}) +
-                                         "\n";
+            outputs_[i].path = conversion.csvBase + ".csv";
+            outputs_[i].removedLine = "vernolak-convert: " +
+                                      Format(language_, Text::InterruptedRemoved,
+                                             {conversion.inputName, outputs_[i].path}) +
+                                      "\n";
         }
+        interrupted_ = &WatchInterrupts(outputs_);
         std::vector<std::thread> workers;
-        for (unsigned slot = 0; slot < jobs_; ++slot) {
-            workers.emplace_back([this, slot] { Work(slot); });
-        }
+        for (unsigned worker = 0; worker < jobs_; ++worker)
+            workers.emplace_back([this] { Work(); });
         const int status = PrintInOrder();
         for (std::thread& worker : workers) worker.join();
         return status;
     }
 
   private:
-    void Work(std::size_t slot) {
+    void Work() {
         for (;;) {
             std::size_t index;
             {
@@ -93,7 +92,7 @@ class Batch {
                 index = next_++;
                 outcomes_[index].state = State::Running;
             }
-            Outcome outcome = Convert(index, slot);
+            Outcome outcome = Convert(index);
             {
                 std::lock_guard lock(mutex_);
                 outcome.state = State::Done;
@@ -115,7 +114,7 @@ class Batch {
             {stream, (stream == stderr ? "vernolak-convert: " : "") + std::move(text) + "\n"});
     }
 
-    Outcome Convert(std::size_t index, std::size_t slot) {
+    Outcome Convert(std::size_t index) {
         const Conversion& conversion = conversions_[index];
         Outcome outcome;
         if (conversion.noMatch) {
@@ -129,23 +128,26 @@ class Batch {
         options.cancelRequested = interrupted_;
         options.inputFromStandardInput = conversion.fromStandardInput;
         options.outputToStandardOutput = conversion.toStandardOutput;
-        const OutputInProgress* output = &inProgress_[index];
-        options.onOutputCreated = [slot, output] { SetOutputInProgress(slot, output); };
+        OutputRecord& output = outputs_[index];
+        options.onOutputCreated = [&output] { output.state.store(OutputState::Writing); };
         const std::string inputPath =
             conversion.fromStandardInput ? conversion.inputName : conversion.input;
         const ConversionReport report =
             ConvertDxfToCsvWithReport(inputPath, conversion.csvBase, options);
-        SetOutputInProgress(slot, nullptr);
-
         const std::string& name = conversion.inputName;
         if (report.failedStep == ConversionStep::Cancelled) {
             outcome.cancelled = true;
+            // The run has removed the file; until this line is printed, an
+            // end at once tells of it.
+            output.state.store(conversion.toStandardOutput ? OutputState::None
+                                                           : OutputState::Removed);
             Say(outcome, stderr,
                 conversion.toStandardOutput
                     ? Format(language_, Text::InterruptedStandardOutput, {name})
-                    : Format(language_, Text::InterruptedRemoved, {name, inProgress_[index].path}));
+                    : Format(language_, Text::InterruptedRemoved, {name, output.path}));
             return outcome;
         }
+        output.state.store(OutputState::None);
         if (!report.succeeded) {
             const std::string reason = report.error ? ": " + report.error.message() : "";
             Say(outcome, stderr,
@@ -162,7 +164,7 @@ class Batch {
         if (arguments_.verbose) {
             std::string line =
                 Format(language_, Text::VerboseLine,
-                       {conversion.toStandardOutput ? kStandardStream : inProgress_[index].path,
+                       {conversion.toStandardOutput ? kStandardStream : output.path,
                         std::to_string(report.rows), std::to_string(report.polylines)});
             if (arguments_.options.lightweightPolylines) {
                 line += Format(language_, Text::VerboseLightweight,
@@ -212,6 +214,7 @@ class Batch {
                 outcome = std::move(outcomes_[i]);
             }
             for (const Line& line : outcome.lines) Print(line.stream, "%s", line.text.c_str());
+            outputs_[i].state.store(OutputState::None);  // told
             std::fflush(stdout);
             allConverted = allConverted && outcome.converted;
             anyCancelled = anyCancelled || outcome.cancelled;
@@ -231,8 +234,9 @@ class Batch {
     const Language language_;
     const std::atomic<bool>* interrupted_ = nullptr;
     std::vector<Outcome> outcomes_;
-    // The records that a signal handler reads; fixed before the workers start.
-    std::vector<OutputInProgress> inProgress_;
+    // The records that an interrupt reads; their texts are fixed before the
+    // workers start.
+    std::vector<OutputRecord> outputs_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::size_t next_ = 0;

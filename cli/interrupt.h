@@ -12,24 +12,31 @@
 
 #include <atomic>
 #include <cstddef>
+#include <span>
 #include <string>
 
 namespace vernolak::cli {
 
-// A CSV file that a conversion is writing, and the line that tells the user
-// it was removed.
-struct OutputInProgress {
-    std::string path;
-    std::string removedLine;
+// Where a conversion's CSV file stands, as far as an interrupt is concerned.
+enum class OutputState : int {
+    None,     // not created, finished, or its removal already told
+    Writing,  // being written: to be removed
+    Removed,  // removed after a stop request, and the user not yet told
 };
 
-// Starts watching, with room for `slots` conversions at once, and returns the
-// flag. Call once, before the conversions start.
-const std::atomic<bool>& WatchInterrupts(std::size_t slots);
+// The CSV file of one conversion and the line that tells the user it was
+// removed. The texts are fixed before the watch starts; the state changes as
+// the conversion goes.
+struct OutputRecord {
+    std::string path;
+    std::string removedLine;
+    std::atomic<OutputState> state{OutputState::None};
+};
+static_assert(std::atomic<OutputState>::is_always_lock_free);
 
-// Marks the CSV file of the conversion on slot as being written, or none
-// (nullptr). The record must stay alive and unchanged while it is marked.
-void SetOutputInProgress(std::size_t slot, const OutputInProgress* output);
+// Starts watching over the records, which must outlive the process's
+// conversions, and returns the flag. Call once, before the conversions start.
+const std::atomic<bool>& WatchInterrupts(std::span<OutputRecord> records);
 
 // The exit status after an interrupt: 128 + SIGINT, as shells report it.
 inline constexpr int kInterruptedExitStatus = 130;

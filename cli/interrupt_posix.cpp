@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <memory>
-
 #include "cli/interrupt.h"
 
 namespace vernolak::cli {
@@ -15,22 +13,27 @@ namespace {
 // A signal handler can reach only static storage and lock-free atomics.
 std::atomic<bool> interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
-std::unique_ptr<std::atomic<const OutputInProgress*>[]> outputs;
-std::size_t outputCount = 0;
-static_assert(std::atomic<const OutputInProgress*>::is_always_lock_free);
+std::span<OutputRecord> outputs;
 
-// Only async-signal-safe calls from here on: lstat, unlink, write.
+void Tell(const std::string& line) {
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+}
+
+// Removes the CSV files being written and tells of every removal that the
+// user has not heard of yet: the process ends before the conversions print
+// their own lines. Only async-signal-safe calls: lstat, unlink, write.
 void RemoveOutputsInProgress() {
-    for (std::size_t i = 0; i < outputCount; ++i) {
-        const OutputInProgress* output = outputs[i].load();
-        if (output == nullptr) continue;
-        // As after a failed run: only a regular file is removed; a FIFO or
-        // a device that the CSV went to stays.
-        struct stat status;
-        if (::lstat(output->path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-        if (::unlink(output->path.c_str()) != 0) continue;
-        const std::string& line = output->removedLine;
-        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+    for (OutputRecord& output : outputs) {
+        const OutputState state = output.state.load();
+        if (state == OutputState::Removed) {
+            Tell(output.removedLine);
+        } else if (state == OutputState::Writing) {
+            // As after a failed run: only a regular file is removed; a FIFO
+            // or a device that the CSV went to stays.
+            struct stat status;
+            if (::lstat(output.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+            if (::unlink(output.path.c_str()) == 0) Tell(output.removedLine);
+        }
     }
 }
 
@@ -46,10 +49,8 @@ extern "C" void OnSignal(int signal) {
 
 }  // namespace
 
-const std::atomic<bool>& WatchInterrupts(std::size_t slots) {
-    outputs = std::make_unique<std::atomic<const OutputInProgress*>[]>(slots);
-    for (std::size_t i = 0; i < slots; ++i) outputs[i].store(nullptr);
-    outputCount = slots;
+const std::atomic<bool>& WatchInterrupts(std::span<OutputRecord> records) {
+    outputs = records;
     struct sigaction action = {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
@@ -69,10 +70,6 @@ const std::atomic<bool>& WatchInterrupts(std::size_t slots) {
         ::sigaction(signal, &action, nullptr);
     }
     return interrupted;
-}
-
-void SetOutputInProgress(std::size_t slot, const OutputInProgress* output) {
-    if (slot < outputCount) outputs[slot].store(output);
 }
 
 }  // namespace vernolak::cli

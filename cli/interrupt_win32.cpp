@@ -6,24 +6,21 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <memory>
-
 #include "cli/interrupt.h"
 
 namespace vernolak::cli {
 namespace {
 
 std::atomic<bool> interrupted{false};
-std::unique_ptr<std::atomic<const OutputInProgress*>[]> outputs;
-std::size_t outputCount = 0;
+std::span<OutputRecord> outputs;
 
 // The system ends a process 5 s after a close event; the runs check the
 // flag once per read block, which takes far less.
 constexpr DWORD kStopWaitMilliseconds = 4000;
 
 bool AnyOutputInProgress() {
-    for (std::size_t i = 0; i < outputCount; ++i) {
-        if (outputs[i].load() != nullptr) return true;
+    for (const OutputRecord& output : outputs) {
+        if (output.state.load() == OutputState::Writing) return true;
     }
     return false;
 }
@@ -56,16 +53,10 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 
 }  // namespace
 
-const std::atomic<bool>& WatchInterrupts(std::size_t slots) {
-    outputs = std::make_unique<std::atomic<const OutputInProgress*>[]>(slots);
-    for (std::size_t i = 0; i < slots; ++i) outputs[i].store(nullptr);
-    outputCount = slots;
+const std::atomic<bool>& WatchInterrupts(std::span<OutputRecord> records) {
+    outputs = records;
     ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
     return interrupted;
-}
-
-void SetOutputInProgress(std::size_t slot, const OutputInProgress* output) {
-    if (slot < outputCount) outputs[slot].store(output);
 }
 
 }  // namespace vernolak::cli

@@ -62,8 +62,8 @@ constexpr std::string_view kHelpEnglish =
     "\n"
     "Messages are in Japanese when LC_ALL, LC_MESSAGES or LANG names Japanese;\n"
     "the exit statuses are the same in every language.\n"
-    "Exit status: 0 when every INPUT converted, 1 when any failed, 2 on a usage error,\n"
-    "130 when interrupted.\n";
+    "Exit status: 0 when every INPUT converted, 1 when any failed, 2 on a usage error, 130 when "
+    "interrupted.\n";
 
 constexpr std::string_view kHelpJapanese =
     "各INPUT（ASCII形式のDXFファイル）の旧形式ポリライン（POLYLINE、VERTEX、SEQEND）の\n"
@@ -104,8 +104,8 @@ constexpr std::string_view kHelpJapanese =
     "\n"
     "LC_ALL、LC_MESSAGES、LANG が日本語を指すときは日本語で表示します。\n"
     "終了ステータスはどの言語でも同じです。\n"
-    "終了ステータス: 0 すべてのINPUTを変換できたとき、1 変換できなかったINPUTがあるとき、\n"
-    "2 使い方の誤り、130 中断されたとき。\n";
+    "終了ステータス: 0 すべてのINPUTを変換できたとき、1 変換できなかったINPUTがあるとき、2 "
+    "使い方の誤り、130 中断されたとき。\n";
 
 constexpr Entry kEntries[] = {
     {Text::Usage, kUsageEnglish, kUsageJapanese},
