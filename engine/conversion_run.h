@@ -44,7 +44,7 @@ struct ConversionOptions {
     // then on is its to remove after a failure; not for standard output.
     // The command line marks the file for removal should the process be
     // ended at once.
-    std::function<void()> onOutputCreated;
+    std::function<void()> onOutputCreated = nullptr;
 };
 
 // The stage of a run at which it failed.
