@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/csv_output.h"
 #include "engine/entity_readers.h"
@@ -20,14 +21,30 @@ struct Vertex {
 
 // Passes over everything before the entities: up to the group-2 pair naming
 // ENTITIES, a group-0 EOF pair, or the end of the input. Writes nothing.
-void ScanToEntities(DxfInput& input, DxfLine& CodeLine, DxfLine& ValueLine) {
+// Returns true when it stopped at ENTITIES.
+bool ScanToEntities(DxfInput& input, DxfLine& CodeLine, DxfLine& ValueLine) {
     for (;;) {
         ReadGroupPair(input, CodeLine, ValueLine);
         const std::int32_t code = ParseGroupCode(CodeLine);
-        if (code == 2 && ValueHasKeyword(ValueLine, "ENTITIES")) return;
-        if (code == 0 && ValueHasKeyword(ValueLine, "EOF")) return;
-        if (AtEndOfInput(input)) return;
+        if (code == 2 && ValueHasKeyword(ValueLine, "ENTITIES")) return true;
+        if (code == 0 && ValueHasKeyword(ValueLine, "EOF")) return false;
+        if (AtEndOfInput(input)) return false;
     }
+}
+
+// The binary form of DXF starts with this sentinel line; its 0x1A byte ends
+// the legacy reading at once.
+constexpr std::string_view kBinaryDxfSentinel = "AutoCAD Binary DXF";
+
+// A DWG file starts with its version as six ASCII bytes: "AC" and four
+// digits or dots ("AC1015", "AC1.50", "AC2.10"). A drawing in text starts
+// with a group code, never with letters.
+bool StartsWithDwgMagic(std::string_view bytes) {
+    if (bytes.size() < 6 || bytes.substr(0, 2) != "AC") return false;
+    for (const char c : bytes.substr(2, 4)) {
+        if ((c < '0' || c > '9') && c != '.') return false;
+    }
+    return true;
 }
 
 // Writes the rows of one lightweight polyline as its vertices are read: a row
@@ -84,6 +101,11 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
             ConvertLightweightPolyline(input, output, CodeLine, ValueLine, report);
             ReadNext = false;
         } else if (ValueHasKeyword(ValueLine, "POLYLINE")) {
+            // The legacy reading takes a lightweight polyline for a header
+            // and writes no row for it: counted for the run's warning.
+            if (!options.lightweightPolylines && ValueHasKeyword(ValueLine, "LWPOLYLINE")) {
+                ++report.lightweightPolylinesSkipped;
+            }
             ReadPolylineHeader(input, PolylineClosed, CodeLine, ValueLine);
             AwaitFirstVertex = true;
             ReadNext = false;
@@ -162,21 +184,28 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
                                            const ConversionOptions& options) {
     const ExtendedArithmeticScope arithmetic;
     ConversionReport report;
-    const std::string CsvPath = CsvBasePath + ".csv";
+    const std::string CsvPath = options.outputToStandardOutput ? CsvBasePath : CsvBasePath + ".csv";
     DxfInput input;
     CsvOutput output;
     bool createdOutput = false;
     try {
         DxfLine CodeLine, ValueLine;
-        input = OpenDxfInput(DxfPath, options.lineEnds, options.cancelRequested);
-        // Emptying the output would destroy the drawing before it was read.
-        if (input.IsSameFileAs(CsvPath)) {
-            throw IoFailure(ConversionStep::SameFile, CsvPath, std::error_code());
+        input = options.inputFromStandardInput
+                    ? OpenDxfStandardInput(DxfPath, options.lineEnds, options.cancelRequested)
+                    : OpenDxfInput(DxfPath, options.lineEnds, options.cancelRequested);
+        if (options.outputToStandardOutput) {
+            output =
+                CreateCsvStandardOutput(CsvPath, options.decimalSeparator, options.outputBlockSize);
+        } else {
+            // Emptying the output would destroy the drawing before it was read.
+            if (input.IsSameFileAs(CsvPath)) {
+                throw IoFailure(ConversionStep::SameFile, CsvPath, std::error_code());
+            }
+            output = CreateCsvOutput(CsvPath, options.decimalSeparator, options.outputBlockSize);
+            createdOutput = true;
         }
-        output = CreateCsvOutput(CsvPath, options.decimalSeparator);
-        createdOutput = true;
         WriteHeaderRow(output);
-        ScanToEntities(input, CodeLine, ValueLine);
+        report.entitiesSectionFound = ScanToEntities(input, CodeLine, ValueLine);
         RunEntityLoop(input, output, CodeLine, ValueLine, options, report);
         // A request that came after the last read still keeps the file from
         // being finished.
@@ -201,6 +230,8 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
         report.failedPath = DxfPath;
     }
     report.lineFeedInsideLine = input.LineFeedInsideLine();
+    report.binaryDxf = input.LeadingBytes().starts_with(kBinaryDxfSentinel);
+    report.dwgFile = StartsWithDwgMagic(input.LeadingBytes());
     if (!report.succeeded) {
         CleanUpAfterFailure(input, output);
         if (createdOutput) DeleteFileIfPresent(CsvPath);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <system_error>
@@ -25,6 +26,19 @@ struct ConversionOptions {
     // and, once it is true, stops as after a failure (ConversionStep::Cancelled):
     // the CSV file it created is removed. The window never sets it.
     const std::atomic<bool>* cancelRequested = nullptr;
+    // The CSV is passed to the file in blocks of this many bytes, a multiple
+    // of 128 (anything else is rounded up to one), so that a program reading
+    // the file during a run sees whole 128-byte blocks only. The window
+    // writes 128 bytes at a time, as the legacy tool did; the command-line
+    // converter passes larger blocks for speed.
+    std::size_t outputBlockSize = 128;
+    // Read the drawing from the process's standard input, or write the CSV
+    // to its standard output, instead of the named file. DxfPath, or
+    // CsvBasePath as it stands (no ".csv" added), is then only the name that
+    // failures are reported under. A CSV on standard
+    // output cannot be removed after a failure; the report says it failed.
+    bool inputFromStandardInput = false;
+    bool outputToStandardOutput = false;
 };
 
 // The stage of a run at which it failed.
@@ -51,6 +65,13 @@ struct ConversionReport {
     std::uint64_t polylines = 0;             // POLYLINE headers followed by a vertex row
     std::uint64_t lightweightPolylines = 0;  // LWPOLYLINE entities with a vertex row
     bool lineFeedInsideLine = false;         // a line held an LF byte (legacy reading only)
+
+    // What the drawing turned out to be, for the warnings of a front end.
+    // None of these changes a byte of the CSV.
+    bool binaryDxf = false;                         // starts with the binary DXF sentinel
+    bool dwgFile = false;                           // starts with a DWG version magic (AC1015 ...)
+    bool entitiesSectionFound = false;              // a group-2 ENTITIES pair was read
+    std::uint64_t lightweightPolylinesSkipped = 0;  // LWPOLYLINE entities left without rows
 };
 
 // Converts the drawing at DxfPath (opened exactly as given) into CsvBasePath

@@ -1,5 +1,6 @@
 #include "engine/csv_output.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -11,6 +12,14 @@ namespace {
 
 constexpr char kHeaderRow[] = "\"X\",\"Y\",\"Z\"\r\n";
 constexpr char kSeparatorRow[] = "\"\",\"\",\"\"\r\n";
+
+// A whole number of 128-byte units, at least one and at most 256 MiB.
+std::size_t RoundBlockSize(std::size_t wanted) {
+    constexpr std::size_t kLargest = std::size_t{256} << 20;
+    if (wanted >= kLargest) return kLargest;
+    const std::size_t units = (wanted + CsvOutput::kBlockSize - 1) / CsvOutput::kBlockSize;
+    return std::max<std::size_t>(units, 1) * CsvOutput::kBlockSize;
+}
 
 }  // namespace
 
@@ -25,7 +34,8 @@ CsvOutput& CsvOutput::operator=(CsvOutput&& other) noexcept {
         file_ = std::exchange(other.file_, kNoFile);
         path_ = std::move(other.path_);
         decimalSeparator_ = other.decimalSeparator_;
-        std::memcpy(buffer_, other.buffer_, sizeof buffer_);
+        buffer_ = std::move(other.buffer_);
+        blockSize_ = std::exchange(other.blockSize_, 0);
         fill_ = std::exchange(other.fill_, 0);
     }
     return *this;
@@ -40,31 +50,50 @@ CsvOutput::~CsvOutput() {
 
 void CsvOutput::PassBlock(const char* bytes) {
     std::error_code error;
-    if (!WriteFile(file_, bytes, kBlockSize, error)) {
+    if (!WriteFile(file_, bytes, blockSize_, error)) {
         throw IoFailure(ConversionStep::WriteOutput, path_, error);
     }
 }
 
 void CsvOutput::Add(const char* bytes, std::size_t size) {
-    while (size >= kBlockSize - fill_) {
-        const std::size_t part = kBlockSize - fill_;
-        std::memcpy(buffer_ + fill_, bytes, part);
+    while (size >= blockSize_ - fill_) {
+        const std::size_t part = blockSize_ - fill_;
+        std::memcpy(buffer_.get() + fill_, bytes, part);
         bytes += part;
         size -= part;
         fill_ = 0;  // the block is gone whether or not the file takes it
-        PassBlock(buffer_);
+        PassBlock(buffer_.get());
     }
-    std::memcpy(buffer_ + fill_, bytes, size);
+    std::memcpy(buffer_.get() + fill_, bytes, size);
     fill_ += size;
 }
 
-CsvOutput CreateCsvOutput(const std::string& CsvPath, char decimalSeparator) {
+void CsvOutput::Start(FileHandle file, const std::string& path, char decimalSeparator,
+                      std::size_t blockSize) {
+    file_ = file;
+    path_ = path;
+    decimalSeparator_ = decimalSeparator;
+    blockSize_ = RoundBlockSize(blockSize);
+    buffer_.reset(new char[blockSize_]);
+}
+
+CsvOutput CreateCsvOutput(const std::string& CsvPath, char decimalSeparator,
+                          std::size_t blockSize) {
     std::error_code error;
     CsvOutput output;
-    output.file_ = CreateFileForWriting(CsvPath, error);
-    if (output.file_ == kNoFile) throw IoFailure(ConversionStep::CreateOutput, CsvPath, error);
-    output.path_ = CsvPath;
-    output.decimalSeparator_ = decimalSeparator;
+    const FileHandle file = CreateFileForWriting(CsvPath, error);
+    if (file == kNoFile) throw IoFailure(ConversionStep::CreateOutput, CsvPath, error);
+    output.Start(file, CsvPath, decimalSeparator, blockSize);
+    return output;
+}
+
+CsvOutput CreateCsvStandardOutput(const std::string& name, char decimalSeparator,
+                                  std::size_t blockSize) {
+    std::error_code error;
+    CsvOutput output;
+    const FileHandle file = OpenStandardStream(StandardStream::Output, error);
+    if (file == kNoFile) throw IoFailure(ConversionStep::CreateOutput, name, error);
+    output.Start(file, name, decimalSeparator, blockSize);
     return output;
 }
 
@@ -93,7 +122,7 @@ void CloseCsvOutput(CsvOutput& output) {
     std::error_code error;
     if (output.fill_ != 0) {
         const std::size_t fill = std::exchange(output.fill_, 0);
-        if (!WriteFile(output.file_, output.buffer_, fill, error)) {
+        if (!WriteFile(output.file_, output.buffer_.get(), fill, error)) {
             throw IoFailure(ConversionStep::CloseOutput, output.path_, error);
         }
     }

@@ -1,9 +1,10 @@
 // The output side of a conversion: the CSV file, its four row forms (header,
 // vertex, closing, separator), every row ended by CR LF, passed to the file in
-// blocks of exactly 128 bytes.
+// blocks of a fixed size, 128 bytes unless the run asks for larger ones.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "engine/platform_files.h"
@@ -12,6 +13,7 @@ namespace vernolak {
 
 class CsvOutput {
   public:
+    // The unit of every block size: a block is a whole number of these.
     static constexpr std::size_t kBlockSize = 128;
 
     CsvOutput() = default;
@@ -22,7 +24,12 @@ class CsvOutput {
     bool IsOpen() const { return file_ != kNoFile; }
 
   private:
-    friend CsvOutput CreateCsvOutput(const std::string& CsvPath, char decimalSeparator);
+    friend CsvOutput CreateCsvOutput(const std::string& CsvPath, char decimalSeparator,
+                                     std::size_t blockSize);
+    friend CsvOutput CreateCsvStandardOutput(const std::string& name, char decimalSeparator,
+                                             std::size_t blockSize);
+    void Start(FileHandle file, const std::string& path, char decimalSeparator,
+               std::size_t blockSize);
     friend void WriteHeaderRow(CsvOutput& output);
     friend void WriteVertexRow(CsvOutput& output, double X, double Y, double Z);
     friend void WriteSeparatorRow(CsvOutput& output);
@@ -34,15 +41,23 @@ class CsvOutput {
     FileHandle file_ = kNoFile;
     std::string path_;
     char decimalSeparator_ = '.';
-    char buffer_[kBlockSize] = {};
+    std::unique_ptr<char[]> buffer_;
+    std::size_t blockSize_ = 0;
     std::size_t fill_ = 0;
 };
 
 // Creates the file at CsvPath, or empties the file there; numbers are written
 // with decimalSeparator. Raises IoFailure (CreateOutput) when the folder is
 // missing, a directory or a read-only file stands there, or access is denied;
-// nothing is changed or left open then.
-CsvOutput CreateCsvOutput(const std::string& CsvPath, char decimalSeparator);
+// nothing is changed or left open then. The CSV is passed to the file in
+// blocks of blockSize bytes, rounded up to a multiple of kBlockSize.
+CsvOutput CreateCsvOutput(const std::string& CsvPath, char decimalSeparator,
+                          std::size_t blockSize = CsvOutput::kBlockSize);
+
+// The same over the process's standard output, reported under name; closing
+// the output leaves the process's standard output open.
+CsvOutput CreateCsvStandardOutput(const std::string& name, char decimalSeparator,
+                                  std::size_t blockSize = CsvOutput::kBlockSize);
 
 // The rows. Each raises IoFailure (WriteOutput) when the file refuses a full
 // block; that block is dropped and the file stays open.

@@ -126,6 +126,8 @@ DxfInput& DxfInput::operator=(DxfInput&& other) noexcept {
         end_ = std::exchange(other.end_, nullptr);
         atEnd_ = other.atEnd_;
         lineFeedInsideLine_ = other.lineFeedInsideLine_;
+        std::memcpy(leading_, other.leading_, sizeof leading_);
+        leadingSize_ = other.leadingSize_;
     }
     return *this;
 }
@@ -167,20 +169,43 @@ bool DxfInput::Refill() {
     next_ = buffer_.get();
     end_ = next_ + count;
     if (count == 0) atEnd_ = true;
+    // A pipe may deliver the first bytes in several short reads.
+    if (leadingSize_ < kLeadingBytes) {
+        const std::size_t part =
+            std::min(kLeadingBytes - leadingSize_, static_cast<std::size_t>(count));
+        std::memcpy(leading_ + leadingSize_, next_, part);
+        leadingSize_ += part;
+    }
     return count != 0;
+}
+
+void DxfInput::Start(FileHandle file, const std::string& path, LineEnds lineEnds,
+                     const std::atomic<bool>* cancelRequested) {
+    file_ = file;
+    path_ = path;
+    lineEnds_ = lineEnds;
+    cancelRequested_ = cancelRequested;
+    buffer_.reset(new char[kReadSize + kSearchSlack]());
+    next_ = end_ = buffer_.get();
 }
 
 DxfInput OpenDxfInput(const std::string& path, LineEnds lineEnds,
                       const std::atomic<bool>* cancelRequested) {
     std::error_code error;
     DxfInput input;
-    input.file_ = OpenFileForReading(path, error);
-    if (input.file_ == kNoFile) throw IoFailure(ConversionStep::OpenInput, path, error);
-    input.path_ = path;
-    input.lineEnds_ = lineEnds;
-    input.cancelRequested_ = cancelRequested;
-    input.buffer_.reset(new char[kReadSize + kSearchSlack]());
-    input.next_ = input.end_ = input.buffer_.get();
+    const FileHandle file = OpenFileForReading(path, error);
+    if (file == kNoFile) throw IoFailure(ConversionStep::OpenInput, path, error);
+    input.Start(file, path, lineEnds, cancelRequested);
+    return input;
+}
+
+DxfInput OpenDxfStandardInput(const std::string& name, LineEnds lineEnds,
+                              const std::atomic<bool>* cancelRequested) {
+    std::error_code error;
+    DxfInput input;
+    const FileHandle file = OpenStandardStream(StandardStream::Input, error);
+    if (file == kNoFile) throw IoFailure(ConversionStep::OpenInput, name, error);
+    input.Start(file, name, lineEnds, cancelRequested);
     return input;
 }
 

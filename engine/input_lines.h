@@ -93,6 +93,10 @@ class DxfInput {
     bool IsSameFileAs(const std::string& path) const { return IsSameFile(file_, path); }
     // True once a line has held an LF byte (only possible with LineEnds::Legacy).
     bool LineFeedInsideLine() const { return lineFeedInsideLine_; }
+    // The first bytes of the file as read so far (up to kLeadingBytes), for
+    // telling a binary DXF or a DWG file from a drawing in text.
+    static constexpr std::size_t kLeadingBytes = 32;
+    std::string_view LeadingBytes() const { return {leading_, leadingSize_}; }
 
     // Closes the file; raises IoFailure when the system reports a failure.
     void Close();
@@ -104,6 +108,10 @@ class DxfInput {
   private:
     friend DxfInput OpenDxfInput(const std::string& path, LineEnds lineEnds,
                                  const std::atomic<bool>* cancelRequested);
+    friend DxfInput OpenDxfStandardInput(const std::string& name, LineEnds lineEnds,
+                                         const std::atomic<bool>* cancelRequested);
+    void Start(FileHandle file, const std::string& path, LineEnds lineEnds,
+               const std::atomic<bool>* cancelRequested);
     friend bool AtEndOfInput(DxfInput& input);
     friend void ReadInputLine(DxfInput& input, DxfLine& line);
     friend void ReadInputLineByBlocks(DxfInput& input, DxfLine& line);
@@ -121,6 +129,8 @@ class DxfInput {
     bool atEnd_ = false;           // no byte left, or a 0x1A byte reached; lasts
     std::error_code readFailure_;  // the first failed read; lasts
     bool lineFeedInsideLine_ = false;
+    char leading_[kLeadingBytes] = {};
+    std::size_t leadingSize_ = 0;
 };
 
 // Opens the drawing at path for reading only, positioned at its first byte.
@@ -128,6 +138,12 @@ class DxfInput {
 // Reads raise IoFailure (Cancelled) once *cancelRequested is true.
 DxfInput OpenDxfInput(const std::string& path, LineEnds lineEnds = LineEnds::Legacy,
                       const std::atomic<bool>* cancelRequested = nullptr);
+
+// The same over the process's standard input, reported under name. The
+// input gets a handle of its own, so closing it leaves the process's
+// standard input open.
+DxfInput OpenDxfStandardInput(const std::string& name, LineEnds lineEnds = LineEnds::Legacy,
+                              const std::atomic<bool>* cancelRequested = nullptr);
 
 // True when no byte is left or the next byte is 0x1A. Moves nothing; raises
 // IoFailure (ReadInput) when filling the look-ahead fails.

@@ -23,6 +23,14 @@ FileHandle OpenFileForReading(const std::string& path, std::error_code& error);
 // failure.
 FileHandle CreateFileForWriting(const std::string& path, std::error_code& error);
 
+// The process's standard input or output, for the command line's "-".
+enum class StandardStream { Input, Output };
+
+// A handle of its own on a standard stream (a duplicate), which CloseFile
+// closes without closing the process's stream. Returns kNoFile and sets
+// error on failure.
+FileHandle OpenStandardStream(StandardStream stream, std::error_code& error);
+
 // Reads up to size bytes; returns the count (0 at the end) or -1 with error set.
 std::ptrdiff_t ReadFile(FileHandle file, char* buffer, std::size_t size, std::error_code& error);
 

@@ -71,6 +71,16 @@ FileHandle CreateFileForWriting(const std::string& path, std::error_code& error)
     return fd;
 }
 
+FileHandle OpenStandardStream(StandardStream stream, std::error_code& error) {
+    const int fd =
+        ::fcntl(stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        error = LastError();
+        return kNoFile;
+    }
+    return fd;
+}
+
 std::ptrdiff_t ReadFile(FileHandle file, char* buffer, std::size_t size, std::error_code& error) {
     for (;;) {
         const ssize_t count = ::read(Descriptor(file), buffer, size);

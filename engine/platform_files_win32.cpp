@@ -160,11 +160,29 @@ FileHandle CreateFileForWriting(const std::string& path, std::error_code& error)
     return FromHandle(file);
 }
 
+FileHandle OpenStandardStream(StandardStream stream, std::error_code& error) {
+    const HANDLE process = ::GetCurrentProcess();
+    const HANDLE standard =
+        ::GetStdHandle(stream == StandardStream::Input ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
+    HANDLE duplicate = INVALID_HANDLE_VALUE;
+    if (standard == nullptr || standard == INVALID_HANDLE_VALUE ||
+        !::DuplicateHandle(process, standard, process, &duplicate, 0, FALSE,
+                           DUPLICATE_SAME_ACCESS)) {
+        error = standard == nullptr ? std::error_code(ERROR_INVALID_HANDLE, WindowsCategory())
+                                    : LastError();
+        return kNoFile;
+    }
+    return FromHandle(duplicate);
+}
+
 std::ptrdiff_t ReadFile(FileHandle file, char* buffer, std::size_t size, std::error_code& error) {
     DWORD count = 0;
     const DWORD wanted = static_cast<DWORD>(size < kLargestTransfer ? size : kLargestTransfer);
     if (!::ReadFile(Handle(file), buffer, wanted, &count, nullptr)) {
-        error = LastError();
+        const DWORD code = ::GetLastError();
+        // A pipe whose writer has closed its end is at its end, not broken.
+        if (code == ERROR_BROKEN_PIPE) return 0;
+        error = std::error_code(static_cast<int>(code), WindowsCategory());
         return -1;
     }
     return static_cast<std::ptrdiff_t>(count);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "test_files.h"
 
@@ -97,6 +98,89 @@ TEST(ConversionRun, ACancelledRunRemovesItsOutputAndReportsIt) {
     EXPECT_FALSE(std::filesystem::exists(folder / "out.csv"));
     cancel = false;
     EXPECT_TRUE(ConvertDxfToCsv(folder / "square.dxf", folder / "out", options));
+}
+
+}  // namespace
+}  // namespace vernolak
+
+namespace vernolak {
+namespace {
+
+// Larger output blocks only pass the same bytes to the file in fewer calls:
+// every fixture and every real drawing, in both readings and with
+// lightweight polylines, gives the bytes of the 128-byte writes. The sizes
+// include one that is no multiple of 128 (rounded up) and one below it.
+TEST(ConversionRun, EveryBlockSizeWritesTheSameBytes) {
+    TempFolder folder;
+    std::vector<std::filesystem::path> drawings;
+    for (const char* dir : {VERNOLAK_FIXTURES_DIR, VERNOLAK_CORPUS_DIR}) {
+        if (!std::filesystem::is_directory(dir)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            if (entry.path().extension() == ".dxf") drawings.push_back(entry.path());
+        }
+    }
+    ASSERT_GE(drawings.size(), 9u);
+    for (const auto& drawing : drawings) {
+        for (const LineEnds lineEnds : {LineEnds::Legacy, LineEnds::Any}) {
+            SCOPED_TRACE(drawing.string());
+            ConversionOptions options;
+            options.lineEnds = lineEnds;
+            options.lightweightPolylines = lineEnds == LineEnds::Any;
+            ASSERT_TRUE(ConvertDxfToCsv(drawing.string(), folder / "window", options));
+            const std::string expected = ReadBytes(folder / "window.csv");
+            for (const std::size_t blockSize :
+                 {std::size_t{0}, std::size_t{1000}, std::size_t{4096}, std::size_t{1} << 20}) {
+                options.outputBlockSize = blockSize;
+                ASSERT_TRUE(ConvertDxfToCsv(drawing.string(), folder / "large", options));
+                ASSERT_EQ(ReadBytes(folder / "large.csv"), expected) << blockSize;
+            }
+        }
+    }
+}
+
+// What a run finds out about its drawing, for the front ends' warnings; the
+// CSV stays as the legacy reading writes it.
+TEST(ConversionRun, ReportsWhatTheDrawingTurnedOutToBe) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool lightweight;
+        bool binaryDxf, dwgFile, entitiesFound, lineFeed;
+        std::uint64_t skipped;
+    };
+    const std::string lwpolyline = "0\nLWPOLYLINE\n90\n2\n70\n1\n10\n1\n20\n2\n10\n3\n20\n4\n";
+    const Case cases[] = {
+        {"ordinary", kClosedSquare, false, false, false, true, false, 0},
+        {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION", 31), false, true, false,
+         false, false, 0},
+        {"dwg R2000", std::string("AC1015\0\0\0\0\0\x0f\x01", 13), false, false, true, false, false,
+         0},
+        {"dwg R1.4", "AC1.40" + std::string(20, '\x01'), false, false, true, false, false, 0},
+        {"not dwg", "ACAD\r\n0\r\nEOF\r\n", false, false, false, false, false, 0},
+        {"no entities", Crlf("0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nEOF\n"), false, false, false,
+         false, false, 0},
+        {"lf only", "0\nSECTION\n2\nENTITIES\n0\nEOF\n", false, false, false, false, true, 0},
+        {"lwpolylines left out",
+         Crlf("0\nSECTION\n2\nENTITIES\n" + lwpolyline + lwpolyline + "0\nPOLYLINE\n0\nEOF\n"),
+         false, false, false, true, false, 2},
+        {"lwpolylines converted", Crlf("0\nSECTION\n2\nENTITIES\n" + lwpolyline + "0\nEOF\n"), true,
+         false, false, true, false, 0},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(folder / "drawing.dxf", c.bytes);
+        ConversionOptions options;
+        options.lightweightPolylines = c.lightweight;
+        const ConversionReport report =
+            ConvertDxfToCsvWithReport(folder / "drawing.dxf", folder / "drawing", options);
+        ASSERT_TRUE(report.succeeded);
+        EXPECT_EQ(report.binaryDxf, c.binaryDxf);
+        EXPECT_EQ(report.dwgFile, c.dwgFile);
+        EXPECT_EQ(report.entitiesSectionFound, c.entitiesFound);
+        EXPECT_EQ(report.lineFeedInsideLine, c.lineFeed);
+        EXPECT_EQ(report.lightweightPolylinesSkipped, c.skipped);
+    }
 }
 
 }  // namespace

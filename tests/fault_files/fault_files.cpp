@@ -13,6 +13,7 @@ FileHandle CreateFileForWriting(const std::string& path, std::error_code& error)
 std::ptrdiff_t ReadFile(FileHandle file, char* buffer, std::size_t size, std::error_code& error);
 bool WriteFile(FileHandle file, const char* bytes, std::size_t size, std::error_code& error);
 bool CloseFile(FileHandle file, std::error_code& error);
+FileHandle OpenStandardStream(vernolak::StandardStream stream, std::error_code& error);
 bool IsExistingFile(const std::string& path);
 bool IsSameFile(FileHandle file, const std::string& path);
 void DeleteFileIfPresent(const std::string& path);
@@ -125,6 +126,10 @@ bool CloseFile(FileHandle file, std::error_code& error) {
         return false;
     }
     return closed;
+}
+
+FileHandle OpenStandardStream(StandardStream stream, std::error_code& error) {
+    return vernolak_system::OpenStandardStream(stream, error);
 }
 
 bool IsExistingFile(const std::string& path) { return vernolak_system::IsExistingFile(path); }
