@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/row_observer.h"
+
 namespace vernolak {
 
 // Which bytes end a line of the drawing.
@@ -39,6 +41,9 @@ struct ConversionOptions {
     // output cannot be removed after a failure; the report says it failed.
     bool inputFromStandardInput = false;
     bool outputToStandardOutput = false;
+    // When set, sees every vertex, closing and separator row as it is
+    // written (the page's preview draws them); it changes no byte of the CSV.
+    RowObserver* rowObserver = nullptr;
 };
 
 // The stage of a run at which it failed.

@@ -23,17 +23,15 @@ constexpr FileHandle kCsv = 2;
 // Copies up to size bytes of the drawing from where the last read ended into
 // buffer; returns the count (0 at the end) or -1 when the browser cannot read
 // the file (it changed or went away since the user picked it).
-EM_JS(int, ReadDrawingSlice, (char* buffer, int size), {
-    return Module["vernolakDrawing"].read(HEAPU8, buffer, size);
-});
+EM_JS(int, ReadDrawingSlice, (char* buffer, int size),
+      { return Module["vernolakDrawing"].read(HEAPU8, buffer, size); });
 
 // Starts a CSV; returns false when the page has no writer.
 EM_JS(int, BeginCsv, (), { return Module["vernolakCsv"] ? 1 : 0; });
 
 // Hands size bytes at bytes on to the page's writer.
-EM_JS(void, PassCsvBytes, (const char* bytes, int size), {
-    Module["vernolakCsv"].write(HEAPU8, bytes, size);
-});
+EM_JS(void, PassCsvBytes, (const char* bytes, int size),
+      { Module["vernolakCsv"].write(HEAPU8, bytes, size); });
 
 // Hands the last bytes on; the CSV is complete.
 EM_JS(void, FinishCsv, (), { Module["vernolakCsv"].finish(); });
@@ -56,12 +54,19 @@ FileHandle CreateFileForWriting(const std::string&, std::error_code& error) {
     return kCsv;
 }
 
+// A page has no standard streams.
+FileHandle OpenStandardStream(StandardStream, std::error_code& error) {
+    error = std::make_error_code(std::errc::operation_not_supported);
+    return kNoFile;
+}
+
 std::ptrdiff_t ReadFile(FileHandle file, char* buffer, std::size_t size, std::error_code& error) {
     if (file != kDrawing) {
         error = std::make_error_code(std::errc::bad_file_descriptor);
         return -1;
     }
-    const int count = ReadDrawingSlice(buffer, static_cast<int>(size < kLargestPass ? size : kLargestPass));
+    const int count =
+        ReadDrawingSlice(buffer, static_cast<int>(size < kLargestPass ? size : kLargestPass));
     if (count < 0) {
         error = std::make_error_code(std::errc::io_error);
         return -1;

@@ -13,7 +13,9 @@ FileHandle CreateFileForWriting(const std::string& path, std::error_code& error)
 std::ptrdiff_t ReadFile(FileHandle file, char* buffer, std::size_t size, std::error_code& error);
 bool WriteFile(FileHandle file, const char* bytes, std::size_t size, std::error_code& error);
 bool CloseFile(FileHandle file, std::error_code& error);
-FileHandle OpenStandardStream(vernolak::StandardStream stream, std::error_code& error);
+// platform_files.h declares its own copy of the enumeration there.
+enum class StandardStream { Input, Output };
+FileHandle OpenStandardStream(StandardStream stream, std::error_code& error);
 bool IsExistingFile(const std::string& path);
 bool IsSameFile(FileHandle file, const std::string& path);
 void DeleteFileIfPresent(const std::string& path);
@@ -129,7 +131,8 @@ bool CloseFile(FileHandle file, std::error_code& error) {
 }
 
 FileHandle OpenStandardStream(StandardStream stream, std::error_code& error) {
-    return vernolak_system::OpenStandardStream(stream, error);
+    return vernolak_system::OpenStandardStream(static_cast<vernolak_system::StandardStream>(stream),
+                                               error);
 }
 
 bool IsExistingFile(const std::string& path) { return vernolak_system::IsExistingFile(path); }
