@@ -61,7 +61,10 @@ TEST(FailurePaths, OutputThatCannotBeCreated) {
 TEST(FailurePaths, OutputNamingTheInputFailsWithoutTouchingIt) {
     TempFolder folder;
     WriteBytes(folder / "plan.csv", kDrawing);
-    fs::create_hard_link(folder / "plan.csv", folder / "hard.csv");
+    std::error_code linkError;
+    fs::create_hard_link(folder / "plan.csv", folder / "hard.csv", linkError);
+    // node's file layer under emscripten (the wasm build) makes no hard links.
+    if (linkError) GTEST_SKIP() << "no hard links here: " << linkError.message();
     fs::create_symlink(folder / "plan.csv", folder / "soft.csv");
     const fs::path previous = fs::current_path();
     fs::current_path(folder.path());
@@ -81,7 +84,10 @@ TEST(FailurePaths, OutputNamingTheInputFailsWithoutTouchingIt) {
 
 TEST(CsvOutputBlocks, BytesReachTheFileIn128ByteBlocksOnly) {
     // The write end of a pipe as the output file: what the pipe holds is
-    // exactly what has been passed to the file so far.
+    // exactly what has been passed to the file so far. The pipe is opened by
+    // its path under /proc, which node's file layer under emscripten (the
+    // wasm build) does not have.
+    if (!std::filesystem::is_directory("/proc/self/fd")) GTEST_SKIP() << "no /proc/self/fd here";
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
