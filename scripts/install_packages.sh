@@ -15,7 +15,15 @@ packages=(
     # to run its tests, wine's own fonts for the window's title bar, and
     # xdotool for the screenshot of the Windows window.
     g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine xdotool
+    # The page: emscripten (with Debian's node modules it needs), node and npm
+    # for the page's libraries, and the browser tests in headless Chromium.
+    emscripten node-acorn chromium chromium-driver python3-selenium
 )
+
+# node and npm: a machine may have them from elsewhere than Debian (npm
+# comes with such a node); Debian's are installed only when there is none.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for package in "${packages[@]}"; do
