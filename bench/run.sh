@@ -157,7 +157,7 @@ for size in $SIZES; do
     expected="$gencsv"
     if [ -n "$CONVERT" ]; then
         rm -f "$conv_csv"
-        "$CONVERT" "${LIGHTWEIGHT[@]}" --decimal-separator=. -o "$conv_base" "$dxf" >/dev/null || die "vernolak-convert failed on $dxf"
+        "$CONVERT" "${LIGHTWEIGHT[@]}" --decimal-separator=. --block-size=128 -o "$conv_base" "$dxf" >/dev/null || die "vernolak-convert failed on $dxf"
         [ -f "$conv_csv" ] || die "vernolak-convert wrote no $conv_csv"
         if cmp -s "$conv_csv" "$gencsv"; then
             NOTES+=("$size: the converter's CSV is byte for byte the one the generator predicts")
@@ -171,7 +171,7 @@ for size in $SIZES; do
     fi
     if [ -n "$SOFTWARE" ]; then
         rm -f "$soft_base.csv"
-        "$SOFTWARE" "${LIGHTWEIGHT[@]}" --decimal-separator=. -o "$soft_base" "$dxf" >/dev/null || die "$SOFTWARE failed on $dxf"
+        "$SOFTWARE" "${LIGHTWEIGHT[@]}" --decimal-separator=. --block-size=128 -o "$soft_base" "$dxf" >/dev/null || die "$SOFTWARE failed on $dxf"
         cmp -s "$soft_base.csv" "$expected" || die "the software build's CSV differs from $expected"
         NOTES+=("$size: the software build's CSV is byte for byte the first build's")
     fi
@@ -187,13 +187,13 @@ for size in $SIZES; do
             if [ "$which" = software ]; then
                 [ -n "$SOFTWARE" ] || continue
                 rm -f "$soft_base.csv"
-                timed "$soft_res" "software run $run" "$SOFTWARE" "${LIGHTWEIGHT[@]}" --decimal-separator=. \
+                timed "$soft_res" "software run $run" "$SOFTWARE" "${LIGHTWEIGHT[@]}" --decimal-separator=. --block-size=128 \
                     -o "$soft_base" "$dxf"
                 cmp -s "$soft_base.csv" "$expected" || die "run $run: the software build's CSV changed"
             elif [ "$which" = convert ]; then
                 [ -n "$CONVERT" ] || continue
                 rm -f "$conv_csv"
-                timed "$conv_res" "convert run $run" "$CONVERT" "${LIGHTWEIGHT[@]}" --decimal-separator=. \
+                timed "$conv_res" "convert run $run" "$CONVERT" "${LIGHTWEIGHT[@]}" --decimal-separator=. --block-size=128 \
                     -o "$conv_base" "$dxf"
                 cmp -s "$conv_csv" "$expected" || die "run $run: the converter's CSV changed"
             else

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/messages.h"
+
 namespace vernolak {
 
 // The program's arguments as UTF-8 texts, in the argc/argv form that main
@@ -39,6 +41,18 @@ struct InputFile {
 // sorted by name; on POSIX the shell has expanded them already and every
 // text is a path.
 std::vector<InputFile> ExpandInputPatterns(const std::vector<std::string>& inputs);
+
+// The language of the user's messages: on POSIX the first of LC_ALL,
+// LC_MESSAGES and LANG that is set, on Windows the user's UI language.
+cli::Language UserLanguage();
+
+// How many processors this process may run on (at least 1).
+unsigned UsableProcessorCount();
+
+// A form of a path under which two spellings of the same file compare equal
+// as far as the text tells (./a.csv and a.csv, and A.CSV on Windows, where
+// letter case does not matter): whole, with "." and ".." resolved.
+std::string ComparablePath(const std::string& path);
 
 // printf to stdout or stderr with UTF-8 text. A Windows console gets the
 // characters themselves, whatever its code page; files and pipes get the

@@ -1,7 +1,13 @@
 // The converter's command line on POSIX systems: the arguments are bytes
 // already (UTF-8 in any current locale), the shell expands patterns, and the
 // terminal takes the bytes as they are.
+#include <sched.h>
+
 #include <cstdarg>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <thread>
 
 #include "cli/command_line.h"
 
@@ -16,6 +22,38 @@ std::vector<InputFile> ExpandInputPatterns(const std::vector<std::string>& input
     std::vector<InputFile> files;
     for (const std::string& input : inputs) files.push_back({input, {}});
     return files;
+}
+
+cli::Language UserLanguage() {
+    // The order in which the C library picks the locale of messages.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == '\0') continue;
+        return std::string_view(value).starts_with("ja") ? cli::Language::Japanese
+                                                         : cli::Language::English;
+    }
+    return cli::Language::English;
+}
+
+unsigned UsableProcessorCount() {
+#if defined(__linux__)
+    // The processors of the process's affinity mask (taskset, cgroups), not
+    // all of the machine's.
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0) return static_cast<unsigned>(count);
+    }
+#endif
+    const unsigned count = std::thread::hardware_concurrency();
+    return count > 0 ? count : 1;
+}
+
+std::string ComparablePath(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path whole = std::filesystem::absolute(path, error);
+    if (error) whole = path;
+    return whole.lexically_normal().string();
 }
 
 void Print(std::FILE* stream, const char* format, ...) {

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <string_view>
+#include <utility>
 
 #include "cli/command_line.h"
 #include "engine/platform_files.h"
@@ -155,6 +156,39 @@ std::vector<InputFile> ExpandInputPatterns(const std::vector<std::string>& input
     std::vector<InputFile> files;
     for (const std::string& input : inputs) Expand(input, files);
     return files;
+}
+
+cli::Language UserLanguage() {
+    return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_JAPANESE ? cli::Language::Japanese
+                                                                        : cli::Language::English;
+}
+
+unsigned UsableProcessorCount() {
+    // The processors of the process's affinity mask, within its group.
+    DWORD_PTR process = 0, system = 0;
+    if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) && process != 0) {
+        unsigned count = 0;
+        for (; process != 0; process &= process - 1) ++count;
+        return count;
+    }
+    return 1;
+}
+
+std::string ComparablePath(const std::string& path) {
+    // The whole path as the system resolves it (., .., / for \), in upper
+    // case as the file system compares names.
+    std::wstring wide = ToWide(path);
+    const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size != 0) {
+        std::wstring full(size, L'\0');
+        const DWORD written = ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+        if (written != 0 && written < size) {
+            full.resize(written);
+            wide = std::move(full);
+        }
+    }
+    if (!wide.empty()) ::CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    return ToUtf8(wide);
 }
 
 void Print(std::FILE* stream, const char* format, ...) {

@@ -47,23 +47,37 @@ if(NOT WIN32)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
                  ${VERNOLAK_PACKAGING_DIR}/changelog)
   endif()
+  # Each page in English and in Japanese (PAGE.ja.scd), the Japanese ones
+  # under man/ja, where man finds them for a Japanese locale.
   set(compressed_docs)
   set(pages vernolak-convert.1)
   if(VERNOLAK_BUILD_UI)
     list(APPEND pages vernolak.1)
   endif()
   foreach(page ${pages})
-    set(page_file ${PROJECT_BINARY_DIR}/packaging/${page})
-    set(output ${page_file}.gz)
-    add_custom_command(
-      OUTPUT ${output}
-      COMMAND ${page_env} sh -c "'${VERNOLAK_SCDOC}' < '${VERNOLAK_PACKAGING_DIR}/${page}.scd' > '${page_file}'"
-      COMMAND gzip -9nf ${page_file}
-      DEPENDS ${VERNOLAK_PACKAGING_DIR}/${page}.scd
-      COMMENT "Manual page ${page}"
-      VERBATIM)
-    install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    list(APPEND compressed_docs ${output})
+    foreach(language en ja)
+      if(language STREQUAL en)
+        set(source ${VERNOLAK_PACKAGING_DIR}/${page}.scd)
+        set(page_dir ${PROJECT_BINARY_DIR}/packaging)
+        set(destination ${CMAKE_INSTALL_MANDIR}/man1)
+      else()
+        set(source ${VERNOLAK_PACKAGING_DIR}/${page}.${language}.scd)
+        set(page_dir ${PROJECT_BINARY_DIR}/packaging/${language})
+        set(destination ${CMAKE_INSTALL_MANDIR}/${language}/man1)
+      endif()
+      file(MAKE_DIRECTORY ${page_dir})
+      set(page_file ${page_dir}/${page})
+      set(output ${page_file}.gz)
+      add_custom_command(
+        OUTPUT ${output}
+        COMMAND ${page_env} sh -c "'${VERNOLAK_SCDOC}' < '${source}' > '${page_file}'"
+        COMMAND gzip -9nf ${page_file}
+        DEPENDS ${source}
+        COMMENT "Manual page ${page} (${language})"
+        VERBATIM)
+      install(FILES ${output} DESTINATION ${destination})
+      list(APPEND compressed_docs ${output})
+    endforeach()
   endforeach()
   set(changelog ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
   add_custom_command(
@@ -121,8 +135,12 @@ if(NOT WIN32)
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-ipafont-gothic)
 endif()
 if(WIN32)
-  # One zip for users: the two programs and a short read-me in CR LF.
+  # One zip for users: the two programs and a short read-me in English and in
+  # Japanese, UTF-8 with a byte-order mark and CR LF so that Notepad shows them
+  # on every Windows, whatever its code page.
   install(FILES ${PROJECT_SOURCE_DIR}/docs/README-windows.txt DESTINATION . RENAME README.txt)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/README-windows.ja.txt DESTINATION .
+          RENAME README.ja.txt)
   set(CPACK_GENERATOR ZIP)
   set(VERNOLAK_PACKAGE_ARCH win64)
 endif()
@@ -132,7 +150,7 @@ set(CPACK_PACKAGE_FILE_NAME ${VERNOLAK_PACKAGE_FILE_NAME})
 include(CPack)
 
 # windows.package makes the zip as a user gets it and checks it: its files,
-# CR LF in the read-me, no DLL beside the system's, and the converter starts.
+# the byte-order mark and CR LF in the read-mes, no DLL beside the system's, and the converter starts.
 # Deferred to the end of the configuration, so that it knows every program
 # that the project installs.
 function(vernolak_add_package_test)

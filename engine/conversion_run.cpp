@@ -203,6 +203,7 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
             }
             output = CreateCsvOutput(CsvPath, options.decimalSeparator, options.outputBlockSize);
             createdOutput = true;
+            if (options.onOutputCreated) options.onOutputCreated();
         }
         WriteHeaderRow(output);
         WatchRows(output, options.rowObserver);

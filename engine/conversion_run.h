@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -44,6 +45,11 @@ struct ConversionOptions {
     // When set, sees every vertex, closing and separator row as it is
     // written (the page's preview draws them); it changes no byte of the CSV.
     RowObserver* rowObserver = nullptr;
+    // Called once the run has created (or emptied) the CSV file, which from
+    // then on is its to remove after a failure; not for standard output.
+    // The command line marks the file for removal should the process be
+    // ended at once.
+    std::function<void()> onOutputCreated = nullptr;
 };
 
 // The stage of a run at which it failed.

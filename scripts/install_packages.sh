@@ -13,8 +13,9 @@ packages=(
     g++-aarch64-linux-gnu qemu-user
     # The Windows build: the cross compiler, GoogleTest's sources for it, wine
     # to run its tests, wine's own fonts for the window's title bar, and
-    # xdotool for the screenshot of the Windows window.
-    g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine xdotool
+    # xdotool and ImageMagick's import for the screenshots of the Windows
+    # window.
+    g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine xdotool imagemagick
     # The page: emscripten (with Debian's node modules it needs), node and npm
     # for the page's libraries, and the browser tests in headless Chromium.
     emscripten node-acorn chromium chromium-driver python3-selenium

@@ -8,6 +8,11 @@
 # instead, docs/window-windows.png by default. Wine draws the frame and the
 # title bar itself there, so that picture shows the whole window.
 #   scripts/screenshot.sh windows [OUT.png]
+# With "windows-warning" first, presses 変換↓ with both fields empty and takes
+# the window with the warning box "変換元DXFファイルを指定して下さい" over it,
+# docs/warning-windows.png by default: the box's text and title are drawn in
+# the system's fonts, not in the window's.
+#   scripts/screenshot.sh windows-warning [OUT.png]
 # With "web" first, takes the page (the wasm build) in headless Chromium with
 # a converted drawing and its preview, docs/web.png by default.
 #   scripts/screenshot.sh web [OUT.png]
@@ -28,44 +33,80 @@ if [ "${1:-}" = web ]; then
     exit 0
 fi
 
-if [ "${1:-}" = windows ]; then
-    out="${2:-docs/window-windows.png}"
+case "${1:-}" in
+windows | windows-warning)
+    mode=$1
+    if [ "$mode" = windows ]; then
+        out="${2:-docs/window-windows.png}"
+    else
+        out="${2:-docs/warning-windows.png}"
+    fi
     build="${VERNOLAK_WINDOWS_BUILD_DIR:-build/mingw}"
     scripts/install_packages.sh
     if [ ! -f "$build/build.ninja" ]; then cmake --preset mingw; fi
     cmake --build "$build" --target vernolak
     mkdir -p "$(dirname "$out")"
-    # The prefix of the window tests, with the font replacement; the texts of
+    # The prefix of the window tests, with the Japanese fonts; the texts of
     # the system in Japanese, as on the systems the program is made for.
     export WINEPREFIX="$PWD/$build/wine-prefix-display" LANG=${SHOT_LANG:-ja_JP.UTF-8}
     wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
     xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-        scripts/wine-run.sh "$1" & program=$!
+        mode=$1 out=$3 wineserver=$4
+        scripts/wine-run.sh "$2" & program=$!
+        # Waits for a visible window whose title matches $1 and is larger
+        # than 100 pixels across, and sets window and its left, top, right
+        # and bottom.
+        find_window() {
+            for attempt in $(seq 60); do
+                for window in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+                    eval "$(xdotool getwindowgeometry --shell "$window")"
+                    if [ "$WIDTH" -gt 100 ]; then
+                        left=$X top=$Y right=$((X + WIDTH)) bottom=$((Y + HEIGHT))
+                        return 0
+                    fi
+                done
+                sleep 1
+            done
+            return 1
+        }
+        status=1
         # The main window is the large one of the two windows titled so
         # (the application window has no size).
-        geometry=
-        for attempt in $(seq 60); do
-            for window in $(xdotool search --onlyvisible --name "^vernolak\$" 2>/dev/null); do
-                eval "$(xdotool getwindowgeometry --shell "$window")"
-                if [ "$WIDTH" -gt 100 ]; then
-                    main=$window geometry="${WIDTH}x${HEIGHT}+${X}+${Y}"
+        if find_window "^vernolak\$"; then
+            main=$window
+            # The X server has no window manager to give the window the
+            # keyboard: it is given here, so that its title bar shows it
+            # active.
+            xdotool windowfocus "$main" 2>/dev/null
+            sleep 2  # until wine has painted every control
+            if [ "$mode" = windows ]; then
+                import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" \
+                    +repage "$out" && status=0
+            else
+                # The focus starts in the upper field: Tab, Tab reaches
+                # 変換↓, and Space presses it. The picture takes in both
+                # the window and the box centred on the screen.
+                xdotool key --delay 200 Tab Tab space
+                main_left=$left main_top=$top main_right=$right main_bottom=$bottom
+                if find_window "^警告\$"; then
+                    sleep 2
+                    left=$((left < main_left ? left : main_left))
+                    top=$((top < main_top ? top : main_top))
+                    right=$((right > main_right ? right : main_right))
+                    bottom=$((bottom > main_bottom ? bottom : main_bottom))
+                    import -window root \
+                        -crop "$((right - left))x$((bottom - top))+$left+$top" +repage "$out" &&
+                        status=0
                 fi
-            done
-            [ -n "$geometry" ] && break
-            sleep 1
-        done
-        # The X server has no window manager to give the window the
-        # keyboard: it is given here, so that its title bar shows it active.
-        [ -n "$geometry" ] && xdotool windowfocus "$main" 2>/dev/null
-        sleep 2  # until wine has painted every control
-        status=1
-        [ -n "$geometry" ] && import -window root -crop "$geometry" +repage "$2" && status=0
+            fi
+        fi
         kill "$program" 2>/dev/null || true
-        "$3" -w || true
-        exit $status' _ "$build/ui/win32/vernolak.exe" "$out" "$wineserver"
+        "$wineserver" -k 2>/dev/null || true
+        exit $status' _ "$mode" "$build/ui/win32/vernolak.exe" "$out" "$wineserver"
     echo "Saved $out"
     exit 0
-fi
+    ;;
+esac
 
 out="${1:-docs/window.png}"
 build="${VERNOLAK_BUILD_DIR:-build/debug}"

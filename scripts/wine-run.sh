@@ -16,19 +16,22 @@ wineserver=$(command -v wineserver64 || command -v wineserver || true)
 [ -x "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
 # The first start makes the prefix (some seconds). Test programs started at
 # once wait for one of them to make it under a lock; the mark is written
-# only when the prefix is complete, so nobody uses a half-made one.
+# only when the prefix is complete, so nobody uses a half-made one. The mark
+# holds the checksum of the settings script, so that a prefix made before
+# the settings changed takes the new ones at its next start.
 ready="$WINEPREFIX/.vernolak-prefix-ready"
-if [ ! -f "$ready" ]; then
+settings=$(cksum <"$here/wine-prefix-settings.sh")
+if [ "$(cat "$ready" 2>/dev/null)" != "$settings" ]; then
     mkdir -p "$WINEPREFIX"
     (
         flock 9
-        if [ ! -f "$ready" ]; then
-            "$wine" wineboot --init >/dev/null 2>&1 9>&-
+        if [ "$(cat "$ready" 2>/dev/null)" != "$settings" ]; then
+            [ -f "$ready" ] || "$wine" wineboot --init >/dev/null 2>&1 9>&-
             "$here/wine-prefix-settings.sh" "$wine" 9>&-
             # Let the server that made it end, so that it cannot quit under
             # the next program; that one starts a lasting server below.
             "$wineserver" -w >/dev/null 2>&1 9>&- || true
-            touch "$ready"
+            echo "$settings" >"$ready"
         fi
     ) 9>"$WINEPREFIX.lock"
 fi

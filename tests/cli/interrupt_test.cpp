@@ -1,5 +1,6 @@
-// A real signal to a running converter: it stops, removes the CSV file that
-// it created, says so in one line and exits with 130.
+// Real signals to a running converter: it stops, removes the CSV files that
+// it was writing, says so, and exits with 130 or, when a signal ends it at
+// once, by that signal.
 //
 // The drawing comes through a FIFO, so the test decides how far the
 // conversion has got when the signal arrives: several MiB of polylines are
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/input_lines.h"
 #include "run_command.h"
@@ -29,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadBytes;
 using testing::TempFolder;
+using testing::WriteBytes;
 
 std::string PolylineBlock() {
     std::string block = "0\r\nPOLYLINE\r\n70\r\n1\r\n";
@@ -49,68 +52,168 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-TEST(Interrupt, ASignalStopsTheRunAndRemovesItsCsvFile) {
-    // The converter closing its end must not end this process.
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction previous = {};
-    ::sigaction(SIGPIPE, &ignore, &previous);
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
-        TempFolder folder;
-        const std::string fifo = folder / "stream.dxf";
-        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        const std::string err = folder / "err.txt";
+// A converter started on drawings that stream through FIFOs, kept well under
+// way: each drawing has had rows written to its CSV file before the test
+// goes on.
+class StreamingConverter {
+  public:
+    StreamingConverter(const TempFolder& folder, int streams, const std::string& jobs)
+        : folder_(folder) {
+        std::vector<std::string> arguments = {VERNOLAK_CONVERT_PATH, "-j", jobs};
+        for (int i = 0; i < streams; ++i) {
+            fifos_.push_back(folder / ("stream" + std::to_string(i) + ".dxf"));
+            EXPECT_EQ(::mkfifo(fifos_.back().c_str(), 0600), 0);
+            arguments.push_back(fifos_.back());
+        }
+        // An input after the streams, which an interrupt must leave alone.
+        WriteBytes(folder / "after.dxf", "0\r\nEOF\r\n");
+        arguments.push_back(folder / "after.dxf");
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        const std::string err = folder / "err.txt";
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
-        const std::string base = folder / "stream";
-        const char* argv[] = {VERNOLAK_CONVERT_PATH, "-o", base.c_str(), fifo.c_str(), nullptr};
-        pid_t child = 0;
-        ASSERT_EQ(::posix_spawn(&child, VERNOLAK_CONVERT_PATH, &actions, nullptr,
-                                const_cast<char* const*>(argv), environ),
+        // A process group of its own, as a job runner gives its jobs.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(::posix_spawn(&child_, VERNOLAK_CONVERT_PATH, &actions, &attributes, argv.data(),
+                                environ),
                   0);
         posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        for (const std::string& fifo : fifos_) writers_.push_back(OpenWhenRead(fifo));
+    }
 
-        // Opening for writing succeeds once the converter has opened the FIFO,
-        // which it does after it has started watching for interrupts. Tried
-        // without waiting, for at most a minute: a converter that never
-        // starts must fail the test, not hang it.
+    pid_t pid() const { return child_; }
+    const std::vector<std::string>& fifos() const { return fifos_; }
+    std::string Csv(std::size_t i) const {
+        return folder_ / ("stream" + std::to_string(i) + ".csv");
+    }
+
+    // Streams each drawing until its CSV file has rows on disk.
+    bool StartConversions() {
+        const std::string block = PolylineBlock();
+        std::string start = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
+        while (start.size() < 4 * DxfInput::kReadSize) start += block;
+        for (std::size_t i = 0; i < writers_.size(); ++i) {
+            if (writers_[i] < 0 || !WriteAll(writers_[i], start)) return false;
+            for (int wait = 0; wait < 2000 && !(fs::exists(Csv(i)) && fs::file_size(Csv(i)) > 0);
+                 ++wait) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            if (!fs::exists(Csv(i)) || fs::file_size(Csv(i)) == 0) return false;
+        }
+        return true;
+    }
+
+    // Keeps the drawings coming (never their ends) until the converter stops
+    // reading, then waits for it; returns its wait status.
+    int Finish() {
+        std::string more;
+        while (more.size() < DxfInput::kReadSize) more += PolylineBlock();
+        for (int round = 0; round < 1000; ++round) {
+            bool anyReader = false;
+            for (int& fd : writers_) {
+                if (fd >= 0 && !WriteAll(fd, more)) {
+                    ::close(fd);
+                    fd = -1;
+                }
+                anyReader = anyReader || fd >= 0;
+            }
+            if (!anyReader) break;
+        }
+        for (int fd : writers_) {
+            if (fd >= 0) ::close(fd);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child_, &status, 0), child_);
+        return status;
+    }
+
+  private:
+    // Opening for writing succeeds once the converter has opened the FIFO.
+    // Tried without waiting, for at most a minute: a converter that never
+    // opens it must fail the test, not hang it.
+    static int OpenWhenRead(const std::string& fifo) {
         int fd = -1;
         for (int i = 0; i < 12000 && fd < 0; ++i) {
             fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
             if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        ASSERT_GE(fd, 0) << "the converter never opened the drawing";
-        ASSERT_EQ(::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK), 0);
-        const std::string block = PolylineBlock();
-        std::string start = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
-        while (start.size() < 4 * DxfInput::kReadSize) start += block;
-        ASSERT_TRUE(WriteAll(fd, start));
-        // Wait until rows have reached the disk: the run is well under way.
-        const std::string csv = base + ".csv";
-        for (int i = 0; i < 2000 && !(fs::exists(csv) && fs::file_size(csv) > 0); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_GT(fs::file_size(csv), 0u);
-        ASSERT_EQ(::kill(child, signal), 0);
-        // Keep the drawing coming (never its end) until the converter stops reading.
-        std::string more;
-        while (more.size() < DxfInput::kReadSize) more += block;
-        for (int i = 0; i < 1000 && WriteAll(fd, more); ++i) {
-        }
-        ::close(fd);
+        if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return fd;
+    }
 
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 130);
-        EXPECT_EQ(ReadBytes(err), "vernolak-convert: interrupted: " + fifo + " not converted, " +
-                                      base + ".csv removed\n");
-        EXPECT_FALSE(fs::exists(csv));
-        EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+    const TempFolder& folder_;
+    std::vector<std::string> fifos_;
+    std::vector<int> writers_;
+    pid_t child_ = 0;
+};
+
+// Every way a stop request comes: once, twice (the second ends the process
+// at once), and to the process and its group at once, as timeout(1) and job
+// runners send it (the two may arrive as one); on one conversion and on two
+// at a time. Whatever the way, no CSV file is left behind, the user is told,
+// and the input after the streams is untouched.
+TEST(Interrupt, NoSignalLeavesAPartialCsvFile) {
+    // The converter closing its end must not end this process.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous = {};
+    ::sigaction(SIGPIPE, &ignore, &previous);
+    enum class Delivery { Once, Twice, ProcessAndGroup };
+    const struct {
+        Delivery delivery;
+        int streams;
+    } ways[] = {{Delivery::Once, 1},
+                {Delivery::Twice, 1},
+                {Delivery::Twice, 2},
+                {Delivery::ProcessAndGroup, 2}};
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(::testing::Message()
+                         << "signal " << signal << ", delivery " << static_cast<int>(way.delivery)
+                         << ", streams " << way.streams);
+            TempFolder folder;
+            StreamingConverter converter(folder, way.streams, std::to_string(way.streams));
+            ASSERT_TRUE(converter.StartConversions());
+            ASSERT_EQ(::kill(converter.pid(), signal), 0);
+            if (way.delivery == Delivery::Twice) {
+                // The converter waits on the stream, which the test holds
+                // back: the first request is handled and the run has not
+                // yet seen it when the second comes.
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                ::kill(converter.pid(), signal);
+            }
+            if (way.delivery == Delivery::ProcessAndGroup) ::kill(-converter.pid(), signal);
+            const int status = converter.Finish();
+
+            if (way.delivery == Delivery::Once) {
+                ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+                EXPECT_EQ(WEXITSTATUS(status), 130);
+            } else {
+                // Ended at once by the signal, or stopped in time by the first.
+                EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == signal) ||
+                            (WIFEXITED(status) && WEXITSTATUS(status) == 130))
+                    << status;
+            }
+            const std::string err = ReadBytes(folder / "err.txt");
+            for (int i = 0; i < way.streams; ++i) {
+                EXPECT_FALSE(fs::exists(converter.Csv(i)));
+                EXPECT_NE(err.find("vernolak-convert: interrupted: " + converter.fifos()[i] +
+                                   " not converted, " + converter.Csv(i) + " removed\n"),
+                          std::string::npos)
+                    << err;
+                EXPECT_EQ(fs::status(converter.fifos()[i]).type(), fs::file_type::fifo);
+            }
+            EXPECT_FALSE(fs::exists(folder / "after.csv"));
+        }
     }
     ::sigaction(SIGPIPE, &previous, nullptr);
 }

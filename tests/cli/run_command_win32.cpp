@@ -84,8 +84,8 @@ std::string WithoutCarriageReturns(std::string text) {
 }  // namespace
 
 CommandResult RunProgram(const std::string& program, const TempFolder& folder,
-                         const std::vector<std::string>& arguments,
-                         const std::string& environment) {
+                         const std::vector<std::string>& arguments, const std::string& environment,
+                         const std::string& standardInput) {
     const std::wstring application = Wide(program);
     std::wstring commandLine = QuoteArgument(application);
     for (const std::string& argument : arguments)
@@ -97,7 +97,13 @@ CommandResult RunProgram(const std::string& program, const TempFolder& folder,
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nullptr;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const HANDLE in =
+        standardInput.empty()
+            ? nullptr
+            : ::CreateFileW(Wide(folder / standardInput).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                            &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    startup.hStdInput = in;
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
@@ -107,14 +113,16 @@ CommandResult RunProgram(const std::string& program, const TempFolder& folder,
                          folder.path().wstring().c_str(), &startup, &process);
     ::CloseHandle(out);
     ::CloseHandle(err);
-    if (!started) return {-1, "", "CreateProcessW failed"};
+    if (in != nullptr) ::CloseHandle(in);
+    if (!started) return {-1, "", "CreateProcessW failed", ""};
     DWORD exitCode = 0;
     ::WaitForSingleObject(process.hProcess, INFINITE);
     ::GetExitCodeProcess(process.hProcess, &exitCode);
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
-    return {static_cast<int>(exitCode), WithoutCarriageReturns(ReadBytes(folder / ".stdout")),
-            WithoutCarriageReturns(ReadBytes(folder / ".stderr"))};
+    const std::string outBytes = ReadBytes(folder / ".stdout");
+    return {static_cast<int>(exitCode), WithoutCarriageReturns(outBytes),
+            WithoutCarriageReturns(ReadBytes(folder / ".stderr")), outBytes};
 }
 
 std::string MissingFileReason() {

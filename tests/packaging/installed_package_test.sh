@@ -6,6 +6,7 @@
 #     the expected bytes;
 #   installed_package_test.sh DEB window
 #     the window, with no display, says so and exits with status 1.
+# Either way the program's manual page is there in English and in Japanese.
 set -euo pipefail
 deb=$1
 mode=$2
@@ -13,6 +14,15 @@ mode=$2
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
+
+program=vernolak
+[ "$mode" = converter ] && program=vernolak-convert
+for page in man/man1 man/ja/man1; do
+    [ -s "$root/usr/share/$page/$program.1.gz" ] || {
+        echo "the package has no $page/$program.1.gz"
+        exit 1
+    }
+done
 
 case $mode in
 converter)

@@ -39,9 +39,10 @@ for option in $man_options; do
     }
 done
 
-# Exit statuses: the numbers of the --help line "Exit status: 0 when ...",
-# against the *N* entries of the manual page's EXIT STATUS section.
-help_statuses=$(grep -i '^exit status:' <<<"$help" | grep -oE '\b[0-9]+ (when|on|if)\b' |
+# Exit statuses: the numbers of the --help paragraph "Exit status: 0 when ...",
+# which may go on over several lines, against the *N* entries of the manual
+# page's EXIT STATUS section.
+help_statuses=$(sed -n '/^[Ee]xit status:/,/^$/p' <<<"$help" | grep -oE '\b[0-9]+ (when|on|if)\b' |
     cut -d' ' -f1 | sort -u)
 man_statuses=$(sed -n '/^# EXIT STATUS/,/^# /p' "$man_page" | grep -oE '^\*[0-9]+\*$' |
     tr -d '*' | sort -u)

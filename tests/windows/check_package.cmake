@@ -1,6 +1,6 @@
 # Makes the zip for users with CPack and checks it: the programs and the
-# read-me at the top of one folder and nothing else, CR LF line ends in the
-# read-me, no DLL beside the system's own, and the converter starts from
+# read-mes (English and Japanese) at the top of one folder and nothing else,
+# the byte-order mark and CR LF line ends in the read-mes, no DLL beside the system's own, and the converter starts from
 # the unpacked folder.
 #   cmake -D BUILD_DIR=... -D WORK_DIR=... -D PACKAGE=vernolak-V-win64
 #         -D PROGRAMS=a.exe;b.exe -D OBJDUMP=... -D EMULATOR=... -P check_package.cmake
@@ -31,11 +31,12 @@ if(NOT result EQUAL 0)
   fail("cannot unpack ${zip}")
 endif()
 
-# Exactly the programs and the read-me, in the folder named like the zip.
+# Exactly the programs and the two read-mes, in the folder named like the zip.
 file(GLOB_RECURSE found RELATIVE ${WORK_DIR}/unpacked ${WORK_DIR}/unpacked/*)
-set(expected ${PACKAGE}/README.txt)
-foreach(program IN LISTS PROGRAMS)
-  list(APPEND expected ${PACKAGE}/${program})
+set(readmes README.txt README.ja.txt)
+set(expected)
+foreach(file IN LISTS readmes PROGRAMS)
+  list(APPEND expected ${PACKAGE}/${file})
 endforeach()
 list(SORT found)
 list(SORT expected)
@@ -43,19 +44,26 @@ if(NOT found STREQUAL expected)
   fail("the zip holds\n  ${found}\ninstead of\n  ${expected}")
 endif()
 
-# The read-me opens in Notepad as written: CR LF after every line.
+# The read-mes open in Notepad as written, on any code page: UTF-8 with a
+# byte-order mark and CR LF after every line.
 # (Compared as hexadecimal bytes: a text read drops CR.)
-file(READ ${WORK_DIR}/unpacked/${PACKAGE}/README.txt readme HEX)
-string(REGEX REPLACE "(..)" "\\1 " bytes "${readme}")
-string(REGEX MATCHALL "0d 0a " crlf "${bytes}")
-string(REGEX MATCHALL "0a " lf "${bytes}")
-string(REGEX MATCHALL "0d " cr "${bytes}")
-list(LENGTH crlf crlf)
-list(LENGTH lf lf)
-list(LENGTH cr cr)
-if(crlf EQUAL 0 OR NOT crlf EQUAL lf OR NOT crlf EQUAL cr)
-  fail("README.txt has ${lf} LF and ${cr} CR bytes for ${crlf} line ends of CR LF")
-endif()
+foreach(readme IN LISTS readmes)
+  set(path ${WORK_DIR}/unpacked/${PACKAGE}/${readme})
+  file(READ ${path} text HEX)
+  if(NOT text MATCHES "^efbbbf")
+    fail("${readme} does not start with the UTF-8 byte-order mark")
+  endif()
+  string(REGEX REPLACE "(..)" "\\1 " bytes "${text}")
+  string(REGEX MATCHALL "0d 0a " crlf "${bytes}")
+  string(REGEX MATCHALL "0a " lf "${bytes}")
+  string(REGEX MATCHALL "0d " cr "${bytes}")
+  list(LENGTH crlf crlf)
+  list(LENGTH lf lf)
+  list(LENGTH cr cr)
+  if(crlf EQUAL 0 OR NOT crlf EQUAL lf OR NOT crlf EQUAL cr)
+    fail("${readme} has ${lf} LF and ${cr} CR bytes for ${crlf} line ends of CR LF")
+  endif()
+endforeach()
 
 # A statically linked program needs no DLL but the system's.
 set(system_dlls KERNEL32 USER32 GDI32 SHELL32 COMDLG32 COMCTL32 ADVAPI32 OLE32 SHLWAPI

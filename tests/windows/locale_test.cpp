@@ -61,15 +61,17 @@ TEST(RegionalSettings, JapaneseSettingsWithCodePage932ConvertJapaneseNames) {
     for (const std::string& name : names) WriteBytes(folder / name, kDrawing);
     const auto result = RunConvert(folder, {"-v", names[0], "Ελ*.dxf"}, "");
     EXPECT_EQ(result.exitStatus, 0) << result.err;
+    // A Japanese Windows gets the converter's messages in Japanese.
     EXPECT_EQ(result.out,
-              "測量図 表.csv: 3 rows, 1 polylines\nΕλληνικά 図面.csv: 3 rows, 1 polylines\n");
+              "測量図 表.csv: 3行、ポリライン1個\nΕλληνικά 図面.csv: 3行、ポリライン1個\n");
     EXPECT_EQ(ReadBytes(folder / "測量図 表.csv"), kPoint);
     EXPECT_EQ(ReadBytes(folder / "Ελληνικά 図面.csv"), kPoint);
 
     const auto missing = RunConvert(folder, {"無い.dxf"}, "");
     EXPECT_EQ(missing.exitStatus, 1);
-    EXPECT_EQ(
-        missing.err.rfind("vernolak-convert: 無い.dxf: cannot open the drawing 無い.dxf: ", 0), 0u)
+    EXPECT_EQ(missing.err.rfind(
+                  "vernolak-convert: 無い.dxf: 変換元DXFファイルを開けません: 無い.dxf: ", 0),
+              0u)
         << missing.err;
 }
 

@@ -7,10 +7,12 @@
 #include <dlgs.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ui/win32/wide_text.h"
 
@@ -30,6 +32,60 @@ TEST(Win32Boxes, TitlesAndIcons) {
     const MessageBoxStyle error = ErrorBoxStyle("Vernolak");
     EXPECT_EQ(error.title, L"Vernolak");
     EXPECT_EQ(error.flags, static_cast<UINT>(MB_OK | MB_ICONERROR | MB_APPLMODAL));
+}
+
+// The inked pixels of one character drawn in a font, black on white.
+std::vector<bool> InkOf(const LOGFONTW& font, const wchar_t* character) {
+    constexpr int side = 64;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), side, -side, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    void* pixels = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    HFONT handle = ::CreateFontIndirectW(&font);
+    std::vector<bool> ink;
+    if (dc && bitmap && handle) {
+        const HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
+        const HGDIOBJ oldFont = ::SelectObject(dc, handle);
+        RECT rect{0, 0, side, side};
+        ::FillRect(dc, &rect, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        ::DrawTextW(dc, character, -1, &rect, DT_SINGLELINE | DT_NOPREFIX);
+        ::GdiFlush();
+        const auto* pixel = static_cast<const std::uint32_t*>(pixels);
+        for (int i = 0; i < side * side; ++i) ink.push_back((pixel[i] & 0xFFFFFF) != 0xFFFFFF);
+        ::SelectObject(dc, oldFont);
+        ::SelectObject(dc, oldBitmap);
+    }
+    if (handle) ::DeleteObject(handle);
+    if (bitmap) ::DeleteObject(bitmap);
+    if (dc) ::DeleteDC(dc);
+    return ink;
+}
+
+// The boxes' texts and titles are drawn in the system's fonts, not in the
+// window's: on a Japanese Windows those show kanji and kana through their
+// links to the Japanese fonts. Two different kanji drawn alike are the empty
+// square of a font that has neither, which is what wine shows when its test
+// prefix lacks those links (scripts/wine-prefix-settings.sh).
+TEST(Win32Boxes, SystemFontsDrawJapanese) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    const struct {
+        const char* use;
+        const LOGFONTW& font;
+    } fonts[] = {
+        {"message box text", metrics.lfMessageFont},
+        {"title bar", metrics.lfCaptionFont},
+        {"menu", metrics.lfMenuFont},
+    };
+    for (const auto& font : fonts) {
+        const std::vector<bool> warning = InkOf(font.font, L"警");
+        const std::vector<bool> notice = InkOf(font.font, L"告");
+        ASSERT_FALSE(warning.empty()) << font.use;
+        EXPECT_NE(warning, notice)
+            << font.use << ": " << Narrow(font.font.lfFaceName) << " draws 警 and 告 alike";
+    }
 }
 
 TEST(Win32Boxes, Placement) {

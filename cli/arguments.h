@@ -1,0 +1,62 @@
+// The converter's command line: its options, and the conversions they ask
+// for, each with its drawing and its CSV file.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/messages.h"
+#include "engine/conversion_run.h"
+
+namespace vernolak::cli {
+
+// Every block size is a whole number of the window's 128-byte blocks, so a
+// program reading a CSV file during a run sees whole 128-byte blocks only.
+inline constexpr std::size_t kBlockUnit = 128;
+// The CSV is passed to the file in 1 MiB blocks unless --block-size says
+// otherwise: whole 128-byte blocks still, in few system calls.
+inline constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
+inline constexpr std::size_t kLargestBlockSize = std::size_t{256} << 20;
+inline constexpr unsigned kMostJobs = 1024;
+
+struct Arguments {
+    ConversionOptions options;
+    std::string outputBase;  // -o
+    bool hasOutputBase = false;
+    std::string outputDir;  // --output-dir
+    bool hasOutputDir = false;
+    unsigned jobs = 0;  // -j; 0: one per usable processor
+    bool verbose = false;
+    bool quiet = false;
+    std::vector<std::string> inputs;
+};
+
+enum class ParseResult { Run, Help, Version, UsageError };
+
+// Reads the options; on a usage error, error holds the message.
+ParseResult ParseArguments(int argc, char** argv, Language language, Arguments& arguments,
+                           std::string& error);
+
+// The text that names standard input or output on the command line.
+inline constexpr std::string_view kStandardStream = "-";
+
+// One conversion to run.
+struct Conversion {
+    std::string input;      // the drawing as given, or "-"
+    std::string inputName;  // how messages name it
+    std::string csvBase;    // the CSV file without ".csv"; "-" for standard output
+    bool fromStandardInput = false;
+    bool toStandardOutput = false;
+    std::error_code noMatch;  // an INPUT pattern that named no drawing
+};
+
+// The conversions of the expanded inputs, each with its CSV file. Returns
+// false with the message in error when two of them would read standard
+// input or write the same CSV file, which no run could do right.
+bool PlanConversions(const Arguments& arguments, const std::vector<InputFile>& inputs,
+                     Language language, std::vector<Conversion>& conversions, std::string& error);
+
+}  // namespace vernolak::cli

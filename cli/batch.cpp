@@ -1,0 +1,254 @@
+#include "cli/batch.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "cli/interrupt.h"
+
+namespace vernolak::cli {
+namespace {
+
+// A line for stdout or stderr, kept until the conversions before it have
+// printed theirs.
+struct Line {
+    std::FILE* stream;
+    std::string text;
+};
+
+enum class State { Waiting, Running, Done };
+
+struct Outcome {
+    State state = State::Waiting;
+    bool converted = false;
+    bool cancelled = false;
+    std::vector<Line> lines;
+};
+
+Text StepText(ConversionStep step) {
+    switch (step) {
+        case ConversionStep::OpenInput:
+            return Text::StepOpenInput;
+        case ConversionStep::SameFile:
+            return Text::StepSameFile;
+        case ConversionStep::CreateOutput:
+            return Text::StepCreateOutput;
+        case ConversionStep::WriteOutput:
+            return Text::StepWriteOutput;
+        case ConversionStep::CloseOutput:
+            return Text::StepCloseOutput;
+        case ConversionStep::CloseInput:
+            return Text::StepCloseInput;
+        case ConversionStep::OutOfMemory:
+            return Text::StepOutOfMemory;
+        case ConversionStep::Cancelled:
+            return Text::StepCancelled;
+        case ConversionStep::None:
+        case ConversionStep::ReadInput:
+            break;
+    }
+    return Text::StepReadInput;
+}
+
+class Batch {
+  public:
+    Batch(const std::vector<Conversion>& conversions, const Arguments& arguments, unsigned jobs,
+          Language language)
+        : conversions_(conversions),
+          arguments_(arguments),
+          jobs_(jobs),
+          language_(language),
+          outcomes_(conversions.size()),
+          outputs_(conversions.size()) {}
+
+    int Run() {
+        for (std::size_t i = 0; i < conversions_.size(); ++i) {
+            const Conversion& conversion = conversions_[i];
+            outputs_[i].path = conversion.csvBase + ".csv";
+            outputs_[i].removedLine = "vernolak-convert: " +
+                                      Format(language_, Text::InterruptedRemoved,
+                                             {conversion.inputName, outputs_[i].path}) +
+                                      "\n";
+        }
+        interrupted_ = &WatchInterrupts(outputs_);
+        std::vector<std::thread> workers;
+        for (unsigned worker = 0; worker < jobs_; ++worker)
+            workers.emplace_back([this] { Work(); });
+        const int status = PrintInOrder();
+        for (std::thread& worker : workers) worker.join();
+        return status;
+    }
+
+  private:
+    void Work() {
+        for (;;) {
+            std::size_t index;
+            {
+                std::lock_guard lock(mutex_);
+                if (next_ == conversions_.size() || interrupted_->load()) break;
+                index = next_++;
+                outcomes_[index].state = State::Running;
+            }
+            Outcome outcome = Convert(index);
+            {
+                std::lock_guard lock(mutex_);
+                outcome.state = State::Done;
+                outcomes_[index] = std::move(outcome);
+            }
+            changed_.notify_all();
+        }
+        {
+            std::lock_guard lock(mutex_);
+            ++stoppedWorkers_;
+        }
+        changed_.notify_all();
+    }
+
+    // Messages on stderr name the program; the -v lines on stdout are the
+    // program's output and do not.
+    void Say(Outcome& outcome, std::FILE* stream, std::string text) {
+        outcome.lines.push_back(
+            {stream, (stream == stderr ? "vernolak-convert: " : "") + std::move(text) + "\n"});
+    }
+
+    Outcome Convert(std::size_t index) {
+        const Conversion& conversion = conversions_[index];
+        Outcome outcome;
+        if (conversion.noMatch) {
+            Say(outcome, stderr,
+                Format(language_, Text::FailureLine,
+                       {conversion.input, TextOf(language_, Text::StepOpenInput), conversion.input,
+                        ": " + conversion.noMatch.message()}));
+            return outcome;
+        }
+        ConversionOptions options = arguments_.options;
+        options.cancelRequested = interrupted_;
+        options.inputFromStandardInput = conversion.fromStandardInput;
+        options.outputToStandardOutput = conversion.toStandardOutput;
+        OutputRecord& output = outputs_[index];
+        options.onOutputCreated = [&output] { output.state.store(OutputState::Writing); };
+        const std::string inputPath =
+            conversion.fromStandardInput ? conversion.inputName : conversion.input;
+        const ConversionReport report =
+            ConvertDxfToCsvWithReport(inputPath, conversion.csvBase, options);
+        const std::string& name = conversion.inputName;
+        if (report.failedStep == ConversionStep::Cancelled) {
+            outcome.cancelled = true;
+            // The run has removed the file; until this line is printed, an
+            // end at once tells of it.
+            output.state.store(conversion.toStandardOutput ? OutputState::None
+                                                           : OutputState::Removed);
+            Say(outcome, stderr,
+                conversion.toStandardOutput
+                    ? Format(language_, Text::InterruptedStandardOutput, {name})
+                    : Format(language_, Text::InterruptedRemoved, {name, output.path}));
+            return outcome;
+        }
+        output.state.store(OutputState::None);
+        if (!report.succeeded) {
+            const std::string reason = report.error ? ": " + report.error.message() : "";
+            Say(outcome, stderr,
+                Format(language_, Text::FailureLine,
+                       {name, TextOf(language_, StepText(report.failedStep)), report.failedPath,
+                        reason}));
+            if (conversion.toStandardOutput) {
+                Say(outcome, stderr, Format(language_, Text::StandardOutputIncomplete, {name}));
+            }
+            return outcome;
+        }
+        outcome.converted = true;
+        if (!arguments_.quiet) Warn(outcome, name, report);
+        if (arguments_.verbose) {
+            std::string line = Format(
+                language_, Text::VerboseLine,
+                {conversion.toStandardOutput ? kStandardStream : std::string_view(output.path),
+                 std::to_string(report.rows), std::to_string(report.polylines)});
+            if (arguments_.options.lightweightPolylines) {
+                line += Format(language_, Text::VerboseLightweight,
+                               {std::to_string(report.lightweightPolylines)});
+            }
+            // Standard output carries the CSV itself then.
+            Say(outcome, conversion.toStandardOutput ? stderr : stdout, std::move(line));
+        }
+        return outcome;
+    }
+
+    // The warnings of a drawing that converted. A DWG or binary DXF file
+    // explains everything else, and a drawing read as one line has no
+    // ENTITIES section to find.
+    void Warn(Outcome& outcome, const std::string& name, const ConversionReport& report) {
+        if (report.dwgFile) {
+            Say(outcome, stderr, Format(language_, Text::WarningDwgFile, {name}));
+        } else if (report.binaryDxf) {
+            Say(outcome, stderr, Format(language_, Text::WarningBinaryDxf, {name}));
+        } else if (report.lineFeedInsideLine) {
+            Say(outcome, stderr, Format(language_, Text::WarningLineFeed, {name}));
+        } else if (!report.entitiesSectionFound) {
+            Say(outcome, stderr, Format(language_, Text::WarningNoEntities, {name}));
+        }
+        if (report.lightweightPolylinesSkipped != 0) {
+            Say(outcome, stderr,
+                Format(language_, Text::WarningLightweightSkipped,
+                       {name, std::to_string(report.lightweightPolylinesSkipped)}));
+        }
+    }
+
+    // Prints each conversion's lines as soon as those before it have been
+    // printed; returns the exit status.
+    int PrintInOrder() {
+        bool allConverted = true;
+        bool anyCancelled = false;
+        const Conversion* lastConverted = nullptr;
+        for (std::size_t i = 0; i < conversions_.size(); ++i) {
+            Outcome outcome;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] {
+                    return outcomes_[i].state == State::Done ||
+                           (outcomes_[i].state == State::Waiting && stoppedWorkers_ == jobs_);
+                });
+                if (outcomes_[i].state != State::Done) break;  // never started: interrupted
+                outcome = std::move(outcomes_[i]);
+            }
+            for (const Line& line : outcome.lines) Print(line.stream, "%s", line.text.c_str());
+            outputs_[i].state.store(OutputState::None);  // told
+            std::fflush(stdout);
+            allConverted = allConverted && outcome.converted;
+            anyCancelled = anyCancelled || outcome.cancelled;
+            if (outcome.converted) lastConverted = &conversions_[i];
+        }
+        if (!interrupted_->load()) return allConverted ? 0 : 1;
+        if (!anyCancelled && lastConverted != nullptr) {
+            Print(stderr, "vernolak-convert: %s\n",
+                  Format(language_, Text::InterruptedAfter, {lastConverted->inputName}).c_str());
+        }
+        return kInterruptedExitStatus;
+    }
+
+    const std::vector<Conversion>& conversions_;
+    const Arguments& arguments_;
+    const unsigned jobs_;
+    const Language language_;
+    const std::atomic<bool>* interrupted_ = nullptr;
+    std::vector<Outcome> outcomes_;
+    // The records that an interrupt reads; their texts are fixed before the
+    // workers start.
+    std::vector<OutputRecord> outputs_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t next_ = 0;
+    std::size_t stoppedWorkers_ = 0;
+};
+
+}  // namespace
+
+int RunConversions(const std::vector<Conversion>& conversions, const Arguments& arguments,
+                   unsigned jobs, Language language) {
+    Batch batch(conversions, arguments, jobs, language);
+    return batch.Run();
+}
+
+}  // namespace vernolak::cli

@@ -1,0 +1,221 @@
+#include "cli/messages.h"
+
+#include <array>
+#include <cstdint>
+
+namespace vernolak::cli {
+namespace {
+
+struct Entry {
+    Text key;
+    std::string_view english;
+    std::string_view japanese;
+};
+
+constexpr std::string_view kUsageEnglish =
+    "usage: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [--lwpolyline]\n"
+    "                        [-o BASE | --output-dir=DIR] [-j N] [--block-size=BYTES]\n"
+    "                        [-v] [-q] INPUT...\n";
+constexpr std::string_view kUsageJapanese =
+    "使い方: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [--lwpolyline]\n"
+    "                         [-o BASE | --output-dir=DIR] [-j N] [--block-size=BYTES]\n"
+    "                         [-v] [-q] INPUT...\n";
+
+constexpr std::string_view kHelpEnglish =
+    "Writes the vertices of the old-style polylines (POLYLINE, VERTEX, SEQEND) of\n"
+    "each ASCII DXF drawing INPUT to a CSV file: INPUT without its extension,\n"
+    "followed by .csv. INPUT - reads the drawing from standard input and writes\n"
+    "the CSV to standard output.\n"
+    "\n"
+    "  --decimal-separator=C  write C (one byte) between integer and fraction\n"
+    "                         digits; default: the locale's decimal symbol\n"
+    "  --line-ends=legacy     CR LF and a lone CR end a line (default)\n"
+    "  --line-ends=any        a lone LF ends a line too\n"
+    "  --lwpolyline           also convert lightweight polylines (LWPOLYLINE, the\n"
+    "                         form of DXF R2000 and later): a row per vertex from\n"
+    "                         its groups 10 and 20, with the elevation (group 38)\n"
+    "                         as Z, the first vertex again when group 70 is odd,\n"
+    "                         then a separator row; bulges, widths and the\n"
+    "                         extrusion direction are ignored, as for the vertices\n"
+    "                         of old-style polylines. Without it a lightweight\n"
+    "                         polyline gives no row, as in the window\n"
+    "  -o BASE                write BASE.csv (one INPUT only); -o - writes the CSV\n"
+    "                         to standard output\n"
+    "  --output-dir=DIR       write each CSV into DIR under its drawing's name\n"
+    "  -j N, --jobs=N         convert N drawings at once (default: one per\n"
+    "                         processor); messages keep the order of the INPUTs\n"
+    "  --block-size=BYTES     pass the CSV to the file in blocks of BYTES, a\n"
+    "                         multiple of 128 (default 1048576; 128 writes as the\n"
+    "                         window does)\n"
+    "  -v, --verbose          print the output path, rows and polylines of each file\n"
+    "                         (lightweight ones apart with --lwpolyline)\n"
+    "  -q, --quiet            print no warnings\n"
+    "  --help                 print this help\n"
+    "  --version              print the version\n"
+    "\n"
+    "Warnings (on standard error; the CSV is written all the same): lines that\n"
+    "end with LF alone, a binary DXF, a DWG file, no ENTITIES section, and\n"
+    "lightweight polylines left out without --lwpolyline.\n"
+    "\n"
+    "Ctrl+C, SIGTERM or SIGHUP stops the conversions under way and removes their\n"
+    "CSV files; no partial CSV file is ever left.\n"
+    "\n"
+    "Messages are in Japanese when LC_ALL, LC_MESSAGES or LANG names Japanese;\n"
+    "the exit statuses are the same in every language.\n"
+    "Exit status: 0 when every INPUT converted, 1 when any failed, 2 on a usage error, 130 when "
+    "interrupted.\n";
+
+constexpr std::string_view kHelpJapanese =
+    "各INPUT（ASCII形式のDXFファイル）の旧形式ポリライン（POLYLINE、VERTEX、SEQEND）の\n"
+    "頂点を、CSVファイルに書き出します。変換先CSVファイルは、INPUTから拡張子を除いた\n"
+    "名前に .csv を付けたものです。INPUT に - を指定すると、標準入力から読み込み、\n"
+    "CSVを標準出力に書き出します。\n"
+    "\n"
+    "  --decimal-separator=C  小数点として C（1バイト）を書き出します。既定値は\n"
+    "                         ロケールの小数点記号です\n"
+    "  --line-ends=legacy     CR LF と単独の CR を行末とします（既定値）\n"
+    "  --line-ends=any        単独の LF も行末とします\n"
+    "  --lwpolyline           軽量ポリライン（LWPOLYLINE、DXF R2000以降の形式）も\n"
+    "                         変換します。頂点ごとにグループ10と20から1行、Zには\n"
+    "                         高度（グループ38）を書き、グループ70が奇数のときは\n"
+    "                         最初の頂点をもう一度書き、最後に区切り行を書きます。\n"
+    "                         ふくらみ・幅・押し出し方向は、旧形式ポリラインの頂点と\n"
+    "                         同じく無視します。指定しない場合、画面と同じく軽量\n"
+    "                         ポリラインからは何も書き出しません\n"
+    "  -o BASE                BASE.csv に書き出します（INPUTは1つだけ）。-o - の場合は\n"
+    "                         CSVを標準出力に書き出します\n"
+    "  --output-dir=DIR       各CSVを、元の図面の名前でフォルダーDIRに書き出します\n"
+    "  -j N, --jobs=N         N個の図面を同時に変換します（既定値はプロセッサーの数）。\n"
+    "                         メッセージはINPUTの順に表示します\n"
+    "  --block-size=BYTES     CSVをBYTESバイト（128の倍数）ずつファイルに渡します\n"
+    "                         （既定値は1048576。128にすると画面と同じ書き方です）\n"
+    "  -v, --verbose          ファイルごとに変換先CSVファイル、行数、ポリライン数を\n"
+    "                         表示します（--lwpolyline では軽量ポリラインを別に数えます）\n"
+    "  -q, --quiet            警告を表示しません\n"
+    "  --help                 このヘルプを表示します\n"
+    "  --version              バージョンを表示します\n"
+    "\n"
+    "警告（標準エラー出力に表示します。CSVはそのまま書き出します）: 行末が LF だけの\n"
+    "図面、バイナリ形式のDXF、DWGファイル、ENTITIESセクションのない図面、\n"
+    "--lwpolyline なしで変換しなかった軽量ポリライン。\n"
+    "\n"
+    "Ctrl+C、SIGTERM、SIGHUP を受けると変換を中止し、書き出し中のCSVファイルを\n"
+    "削除します。書きかけのCSVファイルが残ることはありません。\n"
+    "\n"
+    "LC_ALL、LC_MESSAGES、LANG が日本語を指すときは日本語で表示します。\n"
+    "終了ステータスはどの言語でも同じです。\n"
+    "終了ステータス: 0 すべてのINPUTを変換できたとき、1 変換できなかったINPUTがあるとき、2 "
+    "使い方の誤り、130 中断されたとき。\n";
+
+constexpr Entry kEntries[] = {
+    {Text::Usage, kUsageEnglish, kUsageJapanese},
+    {Text::Help, kHelpEnglish, kHelpJapanese},
+    {Text::StandardInputName, "standard input", "標準入力"},
+
+    {Text::OptionNeedsValue, "{0} needs a value", "{0} には値が必要です"},
+    {Text::DecimalSeparatorOneByte, "--decimal-separator takes one byte",
+     "--decimal-separator には1バイトを指定して下さい"},
+    {Text::LineEndsValue, "--line-ends takes legacy or any",
+     "--line-ends には legacy か any を指定して下さい"},
+    {Text::JobsValue, "-j takes a number from 1 to {0}", "-j には1から{0}までの数を指定して下さい"},
+    {Text::BlockSizeValue, "--block-size takes a multiple of 128 from 128 to {0}",
+     "--block-size には128から{0}までの128の倍数を指定して下さい"},
+    {Text::UnknownOption, "unknown option {0}", "{0} というオプションはありません"},
+    {Text::NoInput, "no INPUT given", "INPUTが指定されていません"},
+    {Text::EmptyInput, "an empty INPUT names no drawing", "空のINPUTは図面を指しません"},
+    {Text::EmptyOutputBase, "-o needs a BASE that is not empty",
+     "-o には空でないBASEを指定して下さい"},
+    {Text::EmptyOutputDir, "--output-dir needs a DIR that is not empty",
+     "--output-dir には空でないDIRを指定して下さい"},
+    {Text::OutputBaseOneInput, "-o takes one INPUT only",
+     "-o を使うときはINPUTを1つだけ指定して下さい"},
+    {Text::OutputBaseAndDir, "-o and --output-dir cannot be used together",
+     "-o と --output-dir は同時に使えません"},
+    {Text::StandardInputTwice, "- (standard input) can be given once only",
+     "-（標準入力）は1回だけ指定できます"},
+    {Text::StandardInputInOutputDir,
+     "- (standard input) has no name to write under in --output-dir; use -o",
+     "-（標準入力）には --output-dir で使う名前がありません。-o を使って下さい"},
+    {Text::SameOutput, "{0} and {1} would both write {2}",
+     "{0} と {1} がどちらも {2} に書き出します"},
+
+    {Text::FailureLine, "{0}: {1} {2}{3}", "{0}: {1}: {2}{3}"},
+    {Text::StepOpenInput, "cannot open the drawing", "変換元DXFファイルを開けません"},
+    {Text::StepSameFile, "the output file is the drawing itself",
+     "変換先CSVファイルが変換元DXFファイルそのものです"},
+    {Text::StepCreateOutput, "cannot create the output", "変換先CSVファイルを作成できません"},
+    {Text::StepReadInput, "cannot read the drawing", "変換元DXFファイルを読み込めません"},
+    {Text::StepWriteOutput, "cannot write the output", "変換先CSVファイルに書き込めません"},
+    {Text::StepCloseOutput, "cannot finish the output", "変換先CSVファイルを書き終えられません"},
+    {Text::StepCloseInput, "cannot close the drawing", "変換元DXFファイルを閉じられません"},
+    {Text::StepOutOfMemory, "not enough memory", "メモリーが足りません"},
+    {Text::StepCancelled, "interrupted while converting", "変換中に中断されました"},
+    {Text::StandardOutputIncomplete, "{0}: the CSV written to standard output is incomplete",
+     "{0}: 標準出力に書き出したCSVは不完全です"},
+
+    {Text::WarningLineFeed,
+     "warning: {0}: its lines end with LF alone, which the legacy reading takes for one line; "
+     "--line-ends=any reads them",
+     "警告: {0}: 行末が LF だけのため、従来の読み方では全体が1行になります。"
+     "--line-ends=any で読み込めます"},
+    {Text::WarningBinaryDxf,
+     "warning: {0}: a binary DXF file, which is not read; save the drawing as ASCII DXF",
+     "警告: {0}: バイナリ形式のDXFファイルは読み込めません。図面をASCII形式のDXFで保存して下さい"},
+    {Text::WarningDwgFile,
+     "warning: {0}: a DWG file, not a DXF drawing; save the drawing as ASCII DXF",
+     "警告: {0}: DXFではなくDWGファイルです。図面をASCII形式のDXFで保存して下さい"},
+    {Text::WarningNoEntities,
+     "warning: {0}: no ENTITIES section found; the CSV holds the header row only",
+     "警告: {0}: ENTITIESセクションが見つかりません。CSVには見出し行だけを書き出しました"},
+    {Text::WarningLightweightSkipped,
+     "warning: {0}: {1} lightweight polylines (LWPOLYLINE) not converted; --lwpolyline "
+     "converts them",
+     "警告: {0}: 軽量ポリライン（LWPOLYLINE）{1}個は変換していません。--lwpolyline で"
+     "変換できます"},
+
+    {Text::VerboseLine, "{0}: {1} rows, {2} polylines", "{0}: {1}行、ポリライン{2}個"},
+    {Text::VerboseLightweight, ", {0} lightweight polylines", "、軽量ポリライン{0}個"},
+
+    {Text::InterruptedRemoved, "interrupted: {0} not converted, {1} removed",
+     "中断しました: {0} は変換していません。{1} を削除しました"},
+    {Text::InterruptedStandardOutput,
+     "interrupted: {0} not converted; the CSV written to standard output is incomplete",
+     "中断しました: {0} は変換していません。標準出力に書き出したCSVは不完全です"},
+    {Text::InterruptedAfter, "interrupted after {0} was converted",
+     "{0} を変換した後で中断しました"},
+};
+static_assert(std::size(kEntries) == kTextCount, "every key has one entry");
+
+constexpr bool EntriesInKeyOrder() {
+    for (std::size_t i = 0; i < std::size(kEntries); ++i) {
+        if (static_cast<std::size_t>(kEntries[i].key) != i) return false;
+    }
+    return true;
+}
+static_assert(EntriesInKeyOrder(), "the entries follow the order of the keys");
+
+}  // namespace
+
+std::string_view TextOf(Language language, Text key) {
+    const Entry& entry = kEntries[static_cast<std::size_t>(key)];
+    return language == Language::Japanese ? entry.japanese : entry.english;
+}
+
+std::string Format(Language language, Text key, std::initializer_list<std::string_view> arguments) {
+    const std::string_view text = TextOf(language, key);
+    std::string result;
+    result.reserve(text.size() + 64);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '{' && i + 2 < text.size() && text[i + 2] == '}' && text[i + 1] >= '0' &&
+            text[i + 1] <= '9') {
+            const auto index = static_cast<std::size_t>(text[i + 1] - '0');
+            if (index < arguments.size()) result += arguments.begin()[index];
+            i += 2;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+}  // namespace vernolak::cli

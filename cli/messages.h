@@ -1,0 +1,70 @@
+// Every text that the converter prints, in English and in Japanese, looked up
+// by key. Option names, file names and numbers are arguments of the texts
+// and stay the same in both languages, so that scripts reading the output
+// keep working; the exit statuses are the contract.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace vernolak::cli {
+
+enum class Language { English, Japanese };
+
+enum class Text {
+    Usage,
+    Help,
+    StandardInputName,
+    // Usage errors.
+    OptionNeedsValue,
+    DecimalSeparatorOneByte,
+    LineEndsValue,
+    JobsValue,
+    BlockSizeValue,
+    UnknownOption,
+    NoInput,
+    EmptyInput,
+    EmptyOutputBase,
+    EmptyOutputDir,
+    OutputBaseOneInput,
+    OutputBaseAndDir,
+    StandardInputTwice,
+    StandardInputInOutputDir,
+    SameOutput,
+    // A conversion that failed: the line and the failed step.
+    FailureLine,
+    StepOpenInput,
+    StepSameFile,
+    StepCreateOutput,
+    StepReadInput,
+    StepWriteOutput,
+    StepCloseOutput,
+    StepCloseInput,
+    StepOutOfMemory,
+    StepCancelled,
+    StandardOutputIncomplete,
+    // Warnings about a drawing that converted.
+    WarningLineFeed,
+    WarningBinaryDxf,
+    WarningDwgFile,
+    WarningNoEntities,
+    WarningLightweightSkipped,
+    // -v lines.
+    VerboseLine,
+    VerboseLightweight,
+    // Interruption.
+    InterruptedRemoved,
+    InterruptedStandardOutput,
+    InterruptedAfter,
+};
+inline constexpr std::size_t kTextCount = static_cast<std::size_t>(Text::InterruptedAfter) + 1;
+
+// The text of key in language, with {0}, {1} ... where its arguments go.
+std::string_view TextOf(Language language, Text key);
+
+// The text with its arguments put in place of {0} to {9}.
+std::string Format(Language language, Text key, std::initializer_list<std::string_view> arguments);
+
+}  // namespace vernolak::cli

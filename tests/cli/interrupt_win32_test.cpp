@@ -1,0 +1,118 @@
+// Ctrl+C in the console of a running converter on Windows: the conversion
+// stops, its CSV file is removed, and the exit status is 130; a second
+// Ctrl+C ends the process once the file is gone. The drawing comes through a
+// pipe on standard input, so the test decides how far the conversion has got
+// when the key arrives.
+//
+// This program takes a console of its own and shares it with the converter:
+// a console control event goes to every process attached to the console,
+// this one included, which keeps it with a handler of its own.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+//
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "run_command.h"
+
+namespace vernolak {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::Utf8Path;
+
+std::wstring Wide(const std::string& text) {
+    return fs::path(std::u8string(text.begin(), text.end())).wstring();
+}
+
+std::string PolylineBlock() {
+    std::string block = "0\r\nPOLYLINE\r\n70\r\n1\r\n";
+    for (int i = 0; i < 100; ++i) {
+        block += "0\r\nVERTEX\r\n10\r\n" + std::to_string(i) + ".125\r\n20\r\n-" +
+                 std::to_string(i) + ".5\r\n30\r\n0.0\r\n";
+    }
+    return block + "0\r\nSEQEND\r\n";
+}
+
+bool WriteAll(HANDLE pipe, const std::string& bytes) {
+    DWORD written = 0;
+    return ::WriteFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+}
+
+class ConsoleOfItsOwn : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        ::FreeConsole();
+        ASSERT_TRUE(::AllocConsole());
+        // The test's own process stays; handlers are not inherited.
+        ::SetConsoleCtrlHandler([](DWORD) -> BOOL { return TRUE; }, TRUE);
+    }
+};
+
+TEST_F(ConsoleOfItsOwn, CtrlCStopsTheRunAndRemovesItsCsvFile) {
+    for (const int presses : {1, 2}) {
+        SCOPED_TRACE(presses);
+        TempFolder folder;
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE readEnd = nullptr, writeEnd = nullptr;
+        ASSERT_TRUE(::CreatePipe(&readEnd, &writeEnd, &inherit, 0));
+        ::SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+        const HANDLE err = ::CreateFileW(Wide(folder / "err.txt").c_str(), GENERIC_WRITE,
+                                         FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = readEnd;
+        startup.hStdOutput = err;
+        startup.hStdError = err;
+        std::wstring commandLine = L"\"" + Wide(VERNOLAK_CONVERT_PATH) + L"\" -o out -";
+        PROCESS_INFORMATION process{};
+        ASSERT_TRUE(::CreateProcessW(Wide(VERNOLAK_CONVERT_PATH).c_str(), commandLine.data(),
+                                     nullptr, nullptr, TRUE, 0, nullptr,
+                                     folder.path().wstring().c_str(), &startup, &process));
+        ::CloseHandle(readEnd);
+        ::CloseHandle(err);
+
+        std::string start = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
+        const std::string block = PolylineBlock();
+        while (start.size() < (std::size_t{4} << 20)) start += block;
+        ASSERT_TRUE(WriteAll(writeEnd, start));
+        const fs::path csv = Utf8Path(folder / "out.csv");
+        for (int i = 0; i < 2000 && !(fs::exists(csv) && fs::file_size(csv) > 0); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_GT(fs::file_size(csv), 0u);
+        for (int i = 0; i < presses; ++i) ASSERT_TRUE(::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+        // The drawing goes on (never its end) until the converter stops reading.
+        std::string more;
+        while (more.size() < (std::size_t{1} << 20)) more += block;
+        for (int i = 0; i < 200 && WriteAll(writeEnd, more); ++i) {
+        }
+        ::CloseHandle(writeEnd);
+        ASSERT_EQ(::WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+        DWORD exitCode = 0;
+        ::GetExitCodeProcess(process.hProcess, &exitCode);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+        EXPECT_EQ(exitCode, 130u);
+        EXPECT_FALSE(fs::exists(csv));
+        if (presses == 1) {
+            std::string text = ReadBytes(folder / "err.txt");
+            std::erase(text, '\r');
+            EXPECT_EQ(text,
+                      "vernolak-convert: interrupted: standard input not converted, out.csv "
+                      "removed\n");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vernolak

@@ -1,0 +1,50 @@
+// The language of the converter's messages on POSIX systems, from the
+// environment (on Windows it is the user's UI language, tested under wine).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run_command.h"
+
+namespace vernolak {
+namespace {
+
+using testing::Crlf;
+using testing::RunConvert;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+// Messages follow LC_ALL, LC_MESSAGES and LANG, in that order; option and
+// file names and the exit status stay.
+TEST(LanguagePosix, MessagesFollowTheEnvironment) {
+    TempFolder folder;
+    WriteBytes(folder / "plan.dxf",
+               Crlf("0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n70\n1\n0\nVERTEX\n10\n1."
+                    "5\n20\n2\n30\n0\n0\nVERTEX\n10\n3\n20\n4\n30\n0\n0\nSEQEND\n0\nEOF\n"));
+    const struct {
+        const char* environment;
+        bool japanese;
+    } cases[] = {
+        {"LC_ALL= LC_MESSAGES= LANG=ja_JP.UTF-8", true},
+        {"LC_ALL= LANG=C LC_MESSAGES=ja_JP.UTF-8", true},
+        {"LANG=ja_JP.UTF-8 LC_ALL=C", false},
+        {"LC_ALL= LC_MESSAGES= LANG=de_DE.UTF-8", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment);
+        const auto failed = RunConvert(folder, {"-v", "missing.dxf", "plan.dxf"}, c.environment);
+        EXPECT_EQ(failed.exitStatus, 1);
+        EXPECT_EQ(failed.err.find("vernolak-convert: missing.dxf: 変換元DXFファイルを開けません: "
+                                  "missing.dxf: ") == 0,
+                  c.japanese)
+            << failed.err;
+        EXPECT_EQ(failed.out, c.japanese ? "plan.csv: 3行、ポリライン1個\n"
+                                         : "plan.csv: 3 rows, 1 polylines\n");
+        const auto usage = RunConvert(folder, {"--frobnicate"}, c.environment);
+        EXPECT_EQ(usage.exitStatus, 2);
+        EXPECT_EQ(usage.err.find("使い方: vernolak-convert") != std::string::npos, c.japanese);
+    }
+}
+
+}  // namespace
+}  // namespace vernolak
