@@ -206,6 +206,7 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
             if (options.onOutputCreated) options.onOutputCreated();
         }
         WriteHeaderRow(output);
+        WatchRows(output, options.rowObserver);
         report.entitiesSectionFound = ScanToEntities(input, CodeLine, ValueLine);
         RunEntityLoop(input, output, CodeLine, ValueLine, options, report);
         // A request that came after the last read still keeps the file from

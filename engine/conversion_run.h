@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/row_observer.h"
+
 namespace vernolak {
 
 // Which bytes end a line of the drawing.
@@ -40,6 +42,9 @@ struct ConversionOptions {
     // output cannot be removed after a failure; the report says it failed.
     bool inputFromStandardInput = false;
     bool outputToStandardOutput = false;
+    // When set, sees every vertex, closing and separator row as it is
+    // written (the page's preview draws them); it changes no byte of the CSV.
+    RowObserver* rowObserver = nullptr;
     // Called once the run has created (or emptied) the CSV file, which from
     // then on is its to remove after a failure; not for standard output.
     // The command line marks the file for removal should the process be

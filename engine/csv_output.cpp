@@ -37,6 +37,7 @@ CsvOutput& CsvOutput::operator=(CsvOutput&& other) noexcept {
         buffer_ = std::move(other.buffer_);
         blockSize_ = std::exchange(other.blockSize_, 0);
         fill_ = std::exchange(other.fill_, 0);
+        observer_ = std::exchange(other.observer_, nullptr);
     }
     return *this;
 }
@@ -97,9 +98,14 @@ CsvOutput CreateCsvStandardOutput(const std::string& name, char decimalSeparator
     return output;
 }
 
+void WatchRows(CsvOutput& output, RowObserver* observer) { output.observer_ = observer; }
+
 void WriteHeaderRow(CsvOutput& output) { output.Add(kHeaderRow, sizeof kHeaderRow - 1); }
 
-void WriteSeparatorRow(CsvOutput& output) { output.Add(kSeparatorRow, sizeof kSeparatorRow - 1); }
+void WriteSeparatorRow(CsvOutput& output) {
+    output.Add(kSeparatorRow, sizeof kSeparatorRow - 1);
+    if (output.observer_ != nullptr) output.observer_->OnSeparatorRow();
+}
 
 void WriteVertexRow(CsvOutput& output, double X, double Y, double Z) {
     char row[3 * kMaxCoordinateText + 4];
@@ -112,6 +118,7 @@ void WriteVertexRow(CsvOutput& output, double X, double Y, double Z) {
     *p++ = '\r';
     *p++ = '\n';
     output.Add(row, static_cast<std::size_t>(p - row));
+    if (output.observer_ != nullptr) output.observer_->OnVertexRow(X, Y, Z);
 }
 
 void CloseCsvOutput(CsvOutput& output) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/platform_files.h"
+#include "engine/row_observer.h"
 
 namespace vernolak {
 
@@ -30,6 +31,7 @@ class CsvOutput {
                                              std::size_t blockSize);
     void Start(FileHandle file, const std::string& path, char decimalSeparator,
                std::size_t blockSize);
+    friend void WatchRows(CsvOutput& output, RowObserver* observer);
     friend void WriteHeaderRow(CsvOutput& output);
     friend void WriteVertexRow(CsvOutput& output, double X, double Y, double Z);
     friend void WriteSeparatorRow(CsvOutput& output);
@@ -44,6 +46,7 @@ class CsvOutput {
     std::unique_ptr<char[]> buffer_;
     std::size_t blockSize_ = 0;
     std::size_t fill_ = 0;
+    RowObserver* observer_ = nullptr;
 };
 
 // Creates the file at CsvPath, or empties the file there; numbers are written
@@ -58,6 +61,10 @@ CsvOutput CreateCsvOutput(const std::string& CsvPath, char decimalSeparator,
 // the output leaves the process's standard output open.
 CsvOutput CreateCsvStandardOutput(const std::string& name, char decimalSeparator,
                                   std::size_t blockSize = CsvOutput::kBlockSize);
+
+// Lets observer see every vertex, closing and separator row written from now
+// on, after its bytes have been added; null stops it.
+void WatchRows(CsvOutput& output, RowObserver* observer);
 
 // The rows. Each raises IoFailure (WriteOutput) when the file refuses a full
 // block; that block is dropped and the file stays open.

@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "engine/bit_cast.h"
 #include "engine/wide_arithmetic.h"
 
 namespace vernolak {
@@ -27,7 +28,7 @@ class SoftwareExtended {
 
     // Exact for every double; a signalling NaN becomes quiet.
     static constexpr SoftwareExtended FromDouble(double value) {
-        const auto bits = std::bit_cast<std::uint64_t>(value);
+        const auto bits = BitCast<std::uint64_t>(value);
         const std::uint16_t sign = (bits >> 63) != 0 ? kSignBit : 0;
         const int biased = static_cast<int>((bits >> 52) & 0x7FF);
         const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -115,24 +116,24 @@ class SoftwareExtended {
         const std::uint64_t sign = static_cast<std::uint64_t>(signAndExponent_ >> 15) << 63;
         const int biased = BiasedExponent();
         if (biased == kMaxExponent) {
-            if (significand_ == kLeadingBit) return std::bit_cast<double>(sign | kDoubleInfinity);
-            return std::bit_cast<double>(sign | kDoubleInfinity | (std::uint64_t{1} << 51) |
-                                         ((significand_ >> 11) & ((std::uint64_t{1} << 52) - 1)));
+            if (significand_ == kLeadingBit) return BitCast<double>(sign | kDoubleInfinity);
+            return BitCast<double>(sign | kDoubleInfinity | (std::uint64_t{1} << 51) |
+                                   ((significand_ >> 11) & ((std::uint64_t{1} << 52) - 1)));
         }
-        if (significand_ == 0) return std::bit_cast<double>(sign);
+        if (significand_ == 0) return BitCast<double>(sign);
         const int shift = std::countl_zero(significand_);  // denormals: not 0
         const int exponent = biased - kBias + 1023 - shift + (biased == 0 ? 1 : 0);
         const std::uint64_t significand = significand_ << shift;
-        if (exponent >= 2047) return std::bit_cast<double>(sign | kDoubleInfinity);
+        if (exponent >= 2047) return BitCast<double>(sign | kDoubleInfinity);
         if (exponent <= 0) {
             // Subnormal: a carry into bit 52 makes it the smallest normal.
-            return std::bit_cast<double>(sign | RoundShiftRight(significand, 12 - exponent));
+            return BitCast<double>(sign | RoundShiftRight(significand, 12 - exponent));
         }
         // The rounded significand carries its leading bit into the exponent
         // field, and a carry out of the 53 bits moves the exponent up.
         const std::uint64_t bits =
             (static_cast<std::uint64_t>(exponent - 1) << 52) + RoundShiftRight(significand, 11);
-        return std::bit_cast<double>(sign | (bits >= kDoubleInfinity ? kDoubleInfinity : bits));
+        return BitCast<double>(sign | (bits >= kDoubleInfinity ? kDoubleInfinity : bits));
     }
 
   private:

@@ -18,7 +18,6 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfFile = '\x1A';
 
-constexpr std::size_t kReadSize = DxfInput::kReadSize;
 // FindLineStop loads 16 bytes at a time and may look past the last byte read.
 constexpr std::size_t kSearchSlack = 16;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/bit_cast.h"
 #include "engine/decimal_scaling.h"
 #include "engine/extended.h"
 
@@ -17,7 +18,7 @@ constexpr std::uint64_t kTenTo18 = 1'000'000'000'000'000'000u;
 // The base-2 exponent e of |value| (2^e <= |value| < 2^(e+1)), subnormals in
 // their normalised form. value is finite and not zero.
 int BinaryExponent(double value) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const std::uint64_t bits = BitCast<std::uint64_t>(value);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     if (biased != 0) return biased - 1023;
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);

@@ -57,7 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Read back in extended precision: within one unit of the last digit.
     const long double back = std::strtold(point.c_str(), nullptr);
     const int lastDigitExponent = number.exponent - static_cast<int>(number.digits.size()) + 1;
-    const long double unit = std::pow(10.0L, static_cast<long double>(lastDigitExponent));
+    // The unit read from its text: some C libraries (emscripten's) compute
+    // powl in double precision, where 10^-338 is already zero.
+    const long double unit =
+        std::strtold(("1e" + std::to_string(lastDigitExponent)).c_str(), nullptr);
     Check(std::fabs(back - static_cast<long double>(value)) <= unit, "reads back", value);
     return 0;
 }

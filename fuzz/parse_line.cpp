@@ -2,13 +2,13 @@
 // behaviour; the scans that stand in for lines too long to hold agree with
 // the whole-line code however the line is cut; the group code is the integer
 // parse's value; the keyword test agrees with the rule read literally.
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "engine/bit_cast.h"
 #include "engine/coordinate_parse.h"
 #include "engine/extended.h"
 #include "engine/group_pairs.h"
@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(scannedCoordinate.outcome == coordinate.outcome,
           "the coordinate scan agrees with the coordinate parse");
     if (coordinate.outcome == vernolak::CoordinateOutcome::Value) {
-        Check(std::bit_cast<std::uint64_t>(scannedCoordinate.value) ==
-                  std::bit_cast<std::uint64_t>(coordinate.value),
+        Check(vernolak::BitCast<std::uint64_t>(scannedCoordinate.value) ==
+                  vernolak::BitCast<std::uint64_t>(coordinate.value),
               "the coordinate scan gives the same bits");
         Check(coordinate.value == coordinate.value, "a coordinate is never NaN");
     }

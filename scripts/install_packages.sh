@@ -16,7 +16,15 @@ packages=(
     # xdotool and ImageMagick's import for the screenshots of the Windows
     # window.
     g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine xdotool imagemagick
+    # The page: emscripten (with Debian's node modules it needs), node and npm
+    # for the page's libraries, and the browser tests in headless Chromium.
+    emscripten node-acorn chromium chromium-driver python3-selenium
 )
+
+# node and npm: a machine may have them from elsewhere than Debian (npm
+# comes with such a node); Debian's are installed only when there is none.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -13,8 +13,25 @@
 # docs/warning-windows.png by default: the box's text and title are drawn in
 # the system's fonts, not in the window's.
 #   scripts/screenshot.sh windows-warning [OUT.png]
+# With "web" first, takes the page (the wasm build) in headless Chromium with
+# a converted drawing and its preview, docs/web.png by default.
+#   scripts/screenshot.sh web [OUT.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = web ]; then
+    out="${2:-docs/web.png}"
+    build="${VERNOLAK_WEB_BUILD_DIR:-build/wasm}"
+    scripts/install_packages.sh
+    if [ ! -f "$build/build.ninja" ]; then cmake --preset wasm; fi
+    cmake --build "$build" --target vernolak_page
+    mkdir -p "$(dirname "$out")"
+    drawing="${VERNOLAK_SHOT_DRAWING:-../shared/corpus/dxf/dxf2gcode-ADLER.dxf}"
+    /usr/bin/python3 scripts/screenshot_page.py "$build/web/vernolak.html" "$drawing" "$out" \
+        "${SHOT_LANG:-ja-JP}"
+    echo "Saved $out"
+    exit 0
+fi
 
 case "${1:-}" in
 windows | windows-warning)

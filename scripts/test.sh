@@ -29,6 +29,14 @@ cmake --build --preset mingw
 ctest --preset mingw
 cpack --preset mingw
 
+# WebAssembly: the engine and converter suites under node, and the page
+# (build/wasm/web/vernolak.html) in headless Chromium, its CSV files against
+# the ci build's converter (label web).
+echo "== WebAssembly build (emscripten; tests under node and in Chromium)"
+cmake --preset wasm
+cmake --build --preset wasm
+ctest --preset wasm
+
 # The engine and converter suites once more, with the fuzz targets' corpus
 # replays, under the address and undefined-behaviour sanitizers.
 cmake --preset sanitize

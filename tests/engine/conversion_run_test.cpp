@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/extended.h"
+#include "engine/number_text.h"
 #include "test_files.h"
 
 namespace vernolak {
@@ -134,6 +136,54 @@ TEST(ConversionRun, EveryBlockSizeWritesTheSameBytes) {
                 ASSERT_TRUE(ConvertDxfToCsv(drawing.string(), folder / "large", options));
                 ASSERT_EQ(ReadBytes(folder / "large.csv"), expected) << blockSize;
             }
+        }
+    }
+}
+
+// Rebuilds the CSV rows from what an observer sees.
+class RowRecorder : public RowObserver {
+  public:
+    void OnVertexRow(double X, double Y, double Z) override {
+        const ExtendedArithmeticScope arithmetic;
+        char text[kMaxCoordinateText];
+        rows.append(text, FormatCoordinate(X, '.', text));
+        rows += ',';
+        rows.append(text, FormatCoordinate(Y, '.', text));
+        rows += ',';
+        rows.append(text, FormatCoordinate(Z, '.', text));
+        rows += "\r\n";
+    }
+    void OnSeparatorRow() override { rows += "\"\",\"\",\"\"\r\n"; }
+
+    std::string rows;
+};
+
+// An observer sees every row of every fixture and real drawing, in both
+// readings and with lightweight polylines, in order and with the very values
+// whose text the row holds, and the CSV keeps its bytes.
+TEST(ConversionRun, ARowObserverSeesEveryRowAndChangesNoByte) {
+    TempFolder folder;
+    std::vector<std::filesystem::path> drawings;
+    for (const char* dir : {VERNOLAK_FIXTURES_DIR, VERNOLAK_CORPUS_DIR}) {
+        if (!std::filesystem::is_directory(dir)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            if (entry.path().extension() == ".dxf") drawings.push_back(entry.path());
+        }
+    }
+    ASSERT_GE(drawings.size(), 9u);
+    for (const auto& drawing : drawings) {
+        for (const LineEnds lineEnds : {LineEnds::Legacy, LineEnds::Any}) {
+            SCOPED_TRACE(drawing.string());
+            ConversionOptions options;
+            options.lineEnds = lineEnds;
+            options.lightweightPolylines = lineEnds == LineEnds::Any;
+            ASSERT_TRUE(ConvertDxfToCsv(drawing.string(), folder / "plain", options));
+            RowRecorder recorder;
+            options.rowObserver = &recorder;
+            ASSERT_TRUE(ConvertDxfToCsv(drawing.string(), folder / "watched", options));
+            const std::string csv = ReadBytes(folder / "watched.csv");
+            ASSERT_EQ(csv, ReadBytes(folder / "plain.csv"));
+            EXPECT_EQ(recorder.rows, csv.substr(csv.find('\n') + 1));
         }
     }
 }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <boost/multiprecision/cpp_int.hpp>
 #include <cmath>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "engine/bit_cast.h"
 #include "engine/decimal_scaling.h"
 
 namespace vernolak {
@@ -18,7 +18,7 @@ namespace {
 using namespace std::string_literals;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+std::uint64_t Bits(double value) { return vernolak::BitCast<std::uint64_t>(value); }
 
 TEST(CoordinateParse, OutcomesAndValues) {
     const struct {

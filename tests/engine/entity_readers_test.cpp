@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <string>
 
+#include "engine/bit_cast.h"
 #include "engine/extended.h"
 #include "test_files.h"
 
@@ -71,7 +71,7 @@ TEST(EntityReaders, VertexCoordinates) {
 
 TEST(EntityReaders, VertexKeepsNegativeZeroAndLeavesThePairAtTheEnd) {
     const VertexResult r = ReadVertexFrom(Crlf("10\n-0\n"));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(r.X), std::bit_cast<std::uint64_t>(-0.0));
+    EXPECT_EQ(vernolak::BitCast<std::uint64_t>(r.X), vernolak::BitCast<std::uint64_t>(-0.0));
     EXPECT_EQ(r.code, "10");
 
     const VertexResult atEnd = ReadVertexFrom("");

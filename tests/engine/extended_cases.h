@@ -6,13 +6,13 @@
 // cases on every platform.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/bit_cast.h"
 #include "engine/powers_of_ten.h"
 
 namespace vernolak::extended_cases {
@@ -183,7 +183,7 @@ inline Bits RandomPartner(std::mt19937_64& random, const Bits& a, Operation oper
 }
 
 // A double of any bit pattern.
-inline double RandomDouble(std::mt19937_64& random) { return std::bit_cast<double>(random()); }
+inline double RandomDouble(std::mt19937_64& random) { return vernolak::BitCast<double>(random()); }
 
 // A coordinate text: optional sign, 1 to 40 digits around an optional point,
 // an optional exponent from small to far beyond the double and extended
@@ -204,8 +204,8 @@ inline std::string RandomCoordinateText(std::mt19937_64& random) {
     if (random() % 4 == 0) {
         double value;
         do {
-            value = std::bit_cast<double>(random() & ~(std::uint64_t{1} << 63));
-        } while (value != value || value == std::bit_cast<double>(std::uint64_t{0x7FF} << 52));
+            value = vernolak::BitCast<double>(random() & ~(std::uint64_t{1} << 63));
+        } while (value != value || value == vernolak::BitCast<double>(std::uint64_t{0x7FF} << 52));
         char buffer[80];
         std::snprintf(buffer, sizeof buffer, "%.*E", 14 + static_cast<int>(random() % 26), value);
         return text + buffer;

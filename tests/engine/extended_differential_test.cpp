@@ -5,7 +5,6 @@
 // random cases (the long run sets it).
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "engine/bit_cast.h"
 #include "engine/extended_software.h"
 #include "engine/extended_x87.h"
 #include "tests/engine/extended_cases.h"
@@ -46,7 +46,7 @@ std::string Show(const Bits& b) {
     return text;
 }
 
-std::uint64_t DoubleBits(double value) { return std::bit_cast<std::uint64_t>(value); }
+std::uint64_t DoubleBits(double value) { return vernolak::BitCast<std::uint64_t>(value); }
 
 // Equal bits, or NaNs both: which NaN operand an x87 operation passes on
 // depends on the order in which the compiler puts commutative operands, so
@@ -170,11 +170,11 @@ TEST_F(Differential, EveryOperationOnEdgeValues) {
                               -1.7976931348623157e308,
                               1.0,
                               0.1,
-                              std::bit_cast<double>(std::uint64_t{0x7FF0000000000000}),
-                              std::bit_cast<double>(std::uint64_t{0xFFF0000000000000}),
-                              std::bit_cast<double>(std::uint64_t{0x7FF8000000000000}),
-                              std::bit_cast<double>(std::uint64_t{0x7FF0000000000001}),
-                              std::bit_cast<double>(std::uint64_t{0xFFF4000000000123})};
+                              vernolak::BitCast<double>(std::uint64_t{0x7FF0000000000000}),
+                              vernolak::BitCast<double>(std::uint64_t{0xFFF0000000000000}),
+                              vernolak::BitCast<double>(std::uint64_t{0x7FF8000000000000}),
+                              vernolak::BitCast<double>(std::uint64_t{0x7FF0000000000001}),
+                              vernolak::BitCast<double>(std::uint64_t{0xFFF4000000000123})};
     for (double d : doubles) {
         ASSERT_TRUE(FromDouble(d));
         const Bits b = BitsOf(SoftwareExtended::FromDouble(d));

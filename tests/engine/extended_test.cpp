@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <random>
 #include <string>
 
+#include "engine/bit_cast.h"
 #include "engine/coordinate_parse.h"
 #include "engine/number_text.h"
 #include "engine/wide_arithmetic.h"
@@ -41,7 +41,7 @@ class Digest {
         AddWord(nan ? 0 : value.Significand());
     }
     void AddDouble(double value) {
-        AddWord(value != value ? 0x7FF8000000000000u : std::bit_cast<std::uint64_t>(value));
+        AddWord(value != value ? 0x7FF8000000000000u : vernolak::BitCast<std::uint64_t>(value));
     }
     std::uint64_t Value() const { return state_; }
 

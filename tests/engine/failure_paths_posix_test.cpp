@@ -61,7 +61,10 @@ TEST(FailurePaths, OutputThatCannotBeCreated) {
 TEST(FailurePaths, OutputNamingTheInputFailsWithoutTouchingIt) {
     TempFolder folder;
     WriteBytes(folder / "plan.csv", kDrawing);
-    fs::create_hard_link(folder / "plan.csv", folder / "hard.csv");
+    std::error_code linkError;
+    fs::create_hard_link(folder / "plan.csv", folder / "hard.csv", linkError);
+    // node's file layer under emscripten (the wasm build) makes no hard links.
+    if (linkError) GTEST_SKIP() << "no hard links here: " << linkError.message();
     fs::create_symlink(folder / "plan.csv", folder / "soft.csv");
     const fs::path previous = fs::current_path();
     fs::current_path(folder.path());
@@ -81,9 +84,20 @@ TEST(FailurePaths, OutputNamingTheInputFailsWithoutTouchingIt) {
 
 TEST(CsvOutputBlocks, BytesReachTheFileIn128ByteBlocksOnly) {
     // The write end of a pipe as the output file: what the pipe holds is
-    // exactly what has been passed to the file so far.
+    // exactly what has been passed to the file so far. The pipe is opened by
+    // its path under /proc, which names it only where the process's
+    // descriptors are the kernel's: not under node's file layer (the wasm
+    // build), whose /proc is node's own.
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
+    const std::string path = "/proc/self/fd/" + std::to_string(ends[1]);
+    struct stat named, open;
+    if (::stat(path.c_str(), &named) != 0 || ::fstat(ends[1], &open) != 0 ||
+        named.st_ino != open.st_ino || named.st_dev != open.st_dev) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        GTEST_SKIP() << path << " does not name the pipe here";
+    }
     ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
     auto available = [&] {
         char bytes[1024];
@@ -91,7 +105,7 @@ TEST(CsvOutputBlocks, BytesReachTheFileIn128ByteBlocksOnly) {
         return n < 0 ? 0 : static_cast<int>(n);
     };
     const ExtendedArithmeticScope arithmetic;
-    CsvOutput output = CreateCsvOutput("/proc/self/fd/" + std::to_string(ends[1]), '.');
+    CsvOutput output = CreateCsvOutput(path, '.');
     WriteHeaderRow(output);                                        // 13 bytes
     for (int i = 0; i < 16; ++i) WriteVertexRow(output, 1, 2, 3);  // 7 bytes each: 125 in all
     EXPECT_EQ(available(), 0);

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/bit_cast.h"
 #include "engine/conversion_run.h"
 #include "engine/extended.h"
 #include "engine/group_pairs.h"
@@ -53,8 +53,8 @@ void ExpectScansAgree(const std::string& text, const LineScans& scans) {
     const ParsedCoordinate scannedCoordinate = scans.Coordinate();
     EXPECT_EQ(scannedCoordinate.outcome, wholeCoordinate.outcome);
     if (wholeCoordinate.outcome == CoordinateOutcome::Value) {
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(scannedCoordinate.value),
-                  std::bit_cast<std::uint64_t>(wholeCoordinate.value));
+        EXPECT_EQ(vernolak::BitCast<std::uint64_t>(scannedCoordinate.value),
+                  vernolak::BitCast<std::uint64_t>(wholeCoordinate.value));
     }
     for (std::string_view keyword : kScannedKeywords) {
         EXPECT_EQ(scans.keywords().Has(keyword), ValueHasKeyword(std::string_view(text), keyword))

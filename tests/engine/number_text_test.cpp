@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "engine/bit_cast.h"
 #include "engine/extended.h"
 
 namespace vernolak {
@@ -116,7 +116,7 @@ TEST(NumberText, DigitsDifferFromPrintfOnlyNearAHalfUnit) {
     std::mt19937_64 random(17);
     int differences = 0;
     for (int round = 0; round < 1000000; ++round) {
-        const double value = std::bit_cast<double>(random());
+        const double value = vernolak::BitCast<double>(random());
         if (value != value || value == 0 || value - value != 0) continue;
         const std::string ours = Format(value);
         const std::string reference = GeneralFormat(value);

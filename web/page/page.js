@@ -1,0 +1,465 @@
+// The page: its texts, options and drop zone, the queue of drawings that the
+// worker converts one at a time, and each drawing's result with its
+// warnings, CSV link and preview.
+"use strict";
+
+(() => {
+    // Points kept for a drawing's preview; beyond them the page says so.
+    const kPreviewPoints = 500000;
+    // CSV chunks are gathered into one Blob per this many bytes, so that the
+    // browser can keep them out of the page's memory.
+    const kFoldBytes = 16 << 20;
+    // ConversionStep values of the engine's report.
+    const kStepReadInput = 4;
+    const kStepOutOfMemory = 8;
+
+    const $ = (id) => document.getElementById(id);
+    let texts = VernolakTexts.ja;
+
+    // --- the worker ------------------------------------------------------------
+    const workerUrl = URL.createObjectURL(
+        new Blob([$("worker-source").textContent], { type: "text/javascript" }));
+    let worker = null;
+    const queue = [];    // jobs waiting
+    let running = null;  // the job the worker converts
+
+    function startWorker() {
+        worker = new Worker(workerUrl);
+        worker.onmessage = (event) => onWorkerMessage(event.data);
+        worker.onerror = (event) => {
+            event.preventDefault();
+            if (running) finishJob(running, { succeeded: false, failedStep: -1, error: String(event.message || "") });
+        };
+    }
+
+    function onWorkerMessage(message) {
+        const job = running;
+        if (!job || message.id !== job.id) return;
+        switch (message.type) {
+            case "progress":
+                job.bytesRead = message.bytesRead;
+                renderProgress(job);
+                break;
+            case "chunk":
+                job.pending.push(message.bytes);
+                job.pendingBytes += message.bytes.byteLength;
+                if (job.pendingBytes >= kFoldBytes) foldChunks(job);
+                break;
+            case "discard":
+                job.parts = [];
+                job.pending = [];
+                job.pendingBytes = 0;
+                break;
+            case "report":
+                finishJob(job, message.report);
+                break;
+        }
+    }
+
+    function foldChunks(job) {
+        job.parts.push(new Blob(job.pending));
+        job.pending = [];
+        job.pendingBytes = 0;
+    }
+
+    function runNext() {
+        if (running || queue.length === 0) return;
+        running = queue.shift();
+        running.state = "reading";
+        render(running);
+        if (!worker) startWorker();
+        worker.postMessage({
+            type: "convert",
+            id: running.id,
+            file: running.file,
+            separator: running.options.separator,
+            lineEndsAny: running.options.lineEndsAny,
+            lightweight: running.options.lightweight,
+            maxPoints: kPreviewPoints,
+        });
+    }
+
+    function finishJob(job, report) {
+        if (report.succeeded) {
+            foldChunks(job);
+            job.csv = new Blob(job.parts, { type: "text/csv" });
+            job.url = URL.createObjectURL(job.csv);
+        }
+        job.parts = job.pending = [];
+        job.report = report;
+        job.state = report.succeeded ? "done" : "failed";
+        running = null;
+        render(job);
+        settleBatch(job.batch);
+        runNext();
+    }
+
+    function cancel(job) {
+        if (job === running) {
+            // The engine runs without a break until the drawing's end; the
+            // worker is stopped and a fresh one takes the next drawing.
+            worker.terminate();
+            worker = null;
+            running = null;
+        } else {
+            const index = queue.indexOf(job);
+            if (index < 0) return;
+            queue.splice(index, 1);
+        }
+        job.parts = job.pending = [];
+        job.state = "cancelled";
+        render(job);
+        settleBatch(job.batch);
+        runNext();
+    }
+
+    // --- drawings in, results out ---------------------------------------------
+    let nextId = 1;
+    const allBatches = [];
+
+    function currentOptions() {
+        return {
+            separator: $("separator").value,
+            lineEndsAny: $("line-ends").value === "any",
+            lightweight: $("lightweight").checked,
+        };
+    }
+
+    function convertFiles(files) {
+        if (files.length === 0) return;
+        const batch = { jobs: [], element: document.createElement("div"), zip: null, zipToken: 0 };
+        batch.element.className = "batch";
+        batch.list = document.createElement("ul");
+        batch.list.className = "results";
+        batch.zipElement = document.createElement("p");
+        batch.zipElement.className = "zip";
+        batch.element.append(batch.list, batch.zipElement);
+        $("batches").prepend(batch.element);
+        allBatches.push(batch);
+        const options = currentOptions();
+        for (const file of files) addJob(batch, file, options, null);
+        renderEmpty();
+        runNext();
+    }
+
+    function addJob(batch, file, options, after) {
+        const job = {
+            id: nextId++, batch, file, options, state: "waiting", bytesRead: 0,
+            parts: [], pending: [], pendingBytes: 0, csv: null, url: null, report: null,
+            csvName: csvNameOf(file.name),
+        };
+        job.element = document.createElement("li");
+        job.element.className = "result";
+        if (after) after.element.after(job.element);
+        else batch.list.append(job.element);
+        batch.jobs.push(job);
+        queue.push(job);
+        render(job);
+        return job;
+    }
+
+    // plan.dxf gives plan.csv: the last extension is replaced, as the
+    // command-line converter does.
+    function csvNameOf(name) {
+        const dot = name.lastIndexOf(".");
+        return (dot > 0 ? name.slice(0, dot) : name) + ".csv";
+    }
+
+    // --- rendering ----------------------------------------------------------------
+    function render(job) {
+        const element = job.element;
+        element.dataset.state = job.state;
+        element.dataset.name = job.file.name;
+        element.classList.toggle("failed", job.state === "failed");
+        const keepCanvas = element.querySelector(".preview");
+        element.replaceChildren();
+
+        const heading = document.createElement("h3");
+        heading.textContent = job.file.name;
+        const used = document.createElement("p");
+        used.className = "options-used";
+        used.textContent = texts.optionsUsed(job.options.separator, job.options.lineEndsAny, job.options.lightweight);
+        element.append(heading, used);
+
+        if (job.state === "waiting" || job.state === "reading") {
+            const line = document.createElement("p");
+            line.className = "status";
+            const progress = document.createElement("progress");
+            progress.max = Math.max(job.file.size, 1);
+            progress.value = job.bytesRead;
+            progress.setAttribute("aria-label", texts.progressLabel(job.file.name));
+            const label = document.createElement("span");
+            label.className = "progress-text";
+            const button = document.createElement("button");
+            button.type = "button";
+            button.className = "cancel";
+            button.textContent = texts.cancelButton;
+            button.setAttribute("aria-label", texts.cancelButtonLabel(job.file.name));
+            button.addEventListener("click", () => cancel(job));
+            line.append(progress, " ", label, " ", button);
+            element.append(line);
+            job.progress = progress;
+            job.progressText = label;
+            renderProgress(job);
+            return;
+        }
+        const status = document.createElement("p");
+        status.className = "status";
+        element.append(status);
+        if (job.state === "cancelled") {
+            status.textContent = texts.cancelled;
+            return;
+        }
+        const report = job.report;
+        if (job.state === "failed") {
+            status.textContent = texts.notConverted(failureText(report));
+        } else {
+            status.textContent = `${texts.converted} ${texts.summary(report.rows, report.polylines, report.lightweightPolylines)}`;
+        }
+        renderWarnings(job);
+        if (job.state !== "done") return;
+
+        const linkLine = document.createElement("p");
+        const link = document.createElement("a");
+        link.className = "download";
+        link.href = job.url;
+        link.download = job.csvName;
+        link.textContent = texts.download(job.csvName);
+        linkLine.append(link);
+        element.append(linkLine);
+
+        if (keepCanvas) {
+            element.append(keepCanvas);
+            const canvas = keepCanvas.querySelector("canvas");
+            canvas.setAttribute("aria-label", texts.previewLabel(job.file.name));
+            keepCanvas.querySelector(".preview-help").textContent = texts.previewHelp;
+            const cap = keepCanvas.querySelector(".preview-cap");
+            if (cap) cap.textContent = capText(report);
+        } else {
+            element.append(makePreview(job));
+        }
+    }
+
+    function capText(report) {
+        return texts.previewCap(Math.min(report.verticesSeen, kPreviewPoints), report.verticesSeen);
+    }
+
+    function makePreview(job) {
+        const report = job.report;
+        const box = document.createElement("div");
+        box.className = "preview";
+        if (!VernolakPreview.hasVertices(report.points)) {
+            const empty = document.createElement("p");
+            empty.textContent = texts.previewEmpty;
+            box.append(empty);
+            return box;
+        }
+        const canvas = document.createElement("canvas");
+        canvas.tabIndex = 0;
+        canvas.setAttribute("role", "img");
+        canvas.setAttribute("aria-label", texts.previewLabel(job.file.name));
+        const help = document.createElement("p");
+        help.className = "preview-help";
+        help.textContent = texts.previewHelp;
+        box.append(canvas, help);
+        if (report.verticesSeen > kPreviewPoints) {
+            const cap = document.createElement("p");
+            cap.className = "preview-cap";
+            cap.textContent = capText(report);
+            box.append(cap);
+        }
+        // Drawn once the box is in the page and has its size.
+        requestAnimationFrame(() => VernolakPreview.create(canvas, report.points));
+        return box;
+    }
+
+    function failureText(report) {
+        if (report.failedStep === kStepReadInput) return texts.readFailed;
+        if (report.failedStep === kStepOutOfMemory) return texts.outOfMemory;
+        return report.error ? `${texts.otherFailure}: ${report.error}` : texts.otherFailure;
+    }
+
+    // The converter's warnings about the drawing, with the offers to convert
+    // it again with the option that reads it.
+    function renderWarnings(job) {
+        const report = job.report;
+        const list = document.createElement("ul");
+        list.className = "warnings";
+        const add = (kind, text, offer, changes) => {
+            const item = document.createElement("li");
+            item.dataset.warning = kind;
+            item.append(text);
+            if (offer) {
+                const button = document.createElement("button");
+                button.type = "button";
+                button.className = "offer";
+                button.textContent = offer;
+                button.addEventListener("click", () => {
+                    button.disabled = true;
+                    addJob(job.batch, job.file, { ...job.options, ...changes }, job);
+                    settleBatch(job.batch);
+                    runNext();
+                });
+                item.append(button);
+            }
+            list.append(item);
+        };
+        if (report.binaryDxf) add("binary", texts.warnBinary);
+        if (report.dwgFile) add("dwg", texts.warnDwg);
+        if (report.lineFeedInsideLine) add("line-feed", texts.warnLineFeed, texts.offerLineFeed, { lineEndsAny: true });
+        if (report.lightweightPolylinesSkipped > 0) {
+            add("lightweight", texts.warnLightweight(report.lightweightPolylinesSkipped), texts.offerLightweight,
+                { lightweight: true });
+        }
+        if (report.succeeded && !report.entitiesSectionFound && !report.binaryDxf && !report.dwgFile &&
+            !report.lineFeedInsideLine) {
+            add("no-entities", texts.warnNoEntities);
+        }
+        if (list.children.length > 0) job.element.append(list);
+    }
+
+    function renderProgress(job) {
+        if (!job.progress) return;
+        job.progress.value = job.bytesRead;
+        job.progressText.textContent =
+            job.state === "waiting" ? texts.waiting : texts.reading(job.bytesRead, job.file.size);
+    }
+
+    function renderEmpty() {
+        $("no-results").hidden = $("batches").children.length > 0;
+    }
+
+    // --- the zip of a batch ------------------------------------------------------------
+    // Once every drawing of a batch of several has its result, one zip holds
+    // the CSV file of each drawing, from its latest conversion.
+    function settleBatch(batch) {
+        const token = ++batch.zipToken;
+        if (batch.zipUrl) URL.revokeObjectURL(batch.zipUrl);
+        batch.zipUrl = null;
+        batch.zipElement.replaceChildren();
+        const files = new Set(batch.jobs.map((job) => job.file));
+        if (files.size < 2 || batch.jobs.some((job) => job.state === "waiting" || job.state === "reading")) return;
+        const latest = new Map();
+        for (const job of batch.jobs) if (job.state === "done") latest.set(job.file, job);
+        if (latest.size < 2) return;
+        batch.zipElement.textContent = texts.zipMaking;
+        const entries = [...latest.values()].map((job) => ({ name: job.csvName, blob: job.csv }));
+        VernolakZip.make(entries).then((zip) => {
+            if (token !== batch.zipToken) return;
+            batch.zipUrl = URL.createObjectURL(zip);
+            batch.zipCount = entries.length;
+            renderZip(batch);
+        }, () => batch.zipElement.replaceChildren());
+    }
+
+    function renderZip(batch) {
+        if (!batch.zipUrl) return;
+        const link = document.createElement("a");
+        link.className = "download zip-link";
+        link.href = batch.zipUrl;
+        link.download = "vernolak-csv.zip";
+        link.textContent = texts.zipLink(batch.zipCount);
+        batch.zipElement.replaceChildren(link);
+    }
+
+    // --- texts and options ------------------------------------------------------------------
+    function applyTexts(lang) {
+        texts = VernolakTexts[lang] || VernolakTexts.en;
+        document.documentElement.lang = texts.lang;
+        document.title = texts.title;
+        $("language").value = texts.lang;
+        const set = (id, text) => ($(id).textContent = text);
+        set("language-label", texts.languageLabel);
+        set("intro", texts.intro);
+        $("notes").replaceChildren(...texts.notes.map((note) => {
+            const item = document.createElement("li");
+            item.textContent = note;
+            return item;
+        }));
+        set("options-heading", texts.optionsHeading);
+        set("separator-label", texts.separatorLabel);
+        set("separator-period", texts.separatorPeriod);
+        set("separator-comma", texts.separatorComma);
+        set("line-ends-label", texts.lineEndsLabel);
+        set("line-ends-legacy", texts.lineEndsLegacy);
+        set("line-ends-any", texts.lineEndsAny);
+        set("lightweight-label", texts.lightweightLabel);
+        set("pick-label", texts.pickLabel);
+        set("drop-hint", texts.dropHint);
+        set("clear", texts.clearButton);
+        set("results-heading", texts.resultsHeading);
+        set("no-results", texts.noResults);
+        for (const batch of allBatches) {
+            for (const job of batch.jobs) render(job);
+            renderZip(batch);
+        }
+    }
+
+    // The decimal separator of the browser's language. The JavaScript
+    // engine's own default locale need not be the browser's, so the
+    // language is named. One ASCII byte only, as the converter writes one
+    // byte; "." otherwise.
+    function browserDecimalSeparator() {
+        try {
+            const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5)
+                .find((p) => p.type === "decimal");
+            const separator = part ? part.value : ".";
+            return separator.length === 1 && separator.charCodeAt(0) < 128 ? separator : ".";
+        } catch (error) {
+            return ".";
+        }
+    }
+
+    function setUpOptions() {
+        const separator = browserDecimalSeparator();
+        const select = $("separator");
+        if (![...select.options].some((option) => option.value === separator)) {
+            const option = document.createElement("option");
+            option.value = option.textContent = separator;
+            select.append(option);
+        }
+        select.value = separator;
+    }
+
+    function setUpDropZone() {
+        const zone = $("drop-zone");
+        const input = $("files");
+        input.addEventListener("change", () => {
+            convertFiles([...input.files]);
+            input.value = "";
+        });
+        zone.addEventListener("dragover", (event) => {
+            event.preventDefault();
+            event.dataTransfer.dropEffect = "copy";
+            zone.classList.add("dragging");
+        });
+        zone.addEventListener("dragleave", () => zone.classList.remove("dragging"));
+        zone.addEventListener("drop", (event) => {
+            event.preventDefault();
+            zone.classList.remove("dragging");
+            convertFiles([...event.dataTransfer.files]);
+        });
+        // A drop beside the zone would open the drawing in the tab instead.
+        window.addEventListener("dragover", (event) => event.preventDefault());
+        window.addEventListener("drop", (event) => event.preventDefault());
+    }
+
+    $("clear").addEventListener("click", () => {
+        for (const job of [...queue]) cancel(job);
+        if (running) cancel(running);
+        for (const batch of allBatches) {
+            for (const job of batch.jobs) if (job.url) URL.revokeObjectURL(job.url);
+            if (batch.zipUrl) URL.revokeObjectURL(batch.zipUrl);
+        }
+        allBatches.length = 0;
+        $("batches").replaceChildren();
+        renderEmpty();
+    });
+    $("language").addEventListener("change", () => applyTexts($("language").value));
+
+    setUpOptions();
+    setUpDropZone();
+    applyTexts((navigator.language || "").toLowerCase().startsWith("ja") ? "ja" : "en");
+    renderEmpty();
+    startWorker();
+})();
