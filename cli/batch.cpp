@@ -74,6 +74,7 @@ class Batch {
                                       "\n";
         }
         interrupted_ = &WatchInterrupts(outputs_);
+        if (jobs_ == 1) return ConvertInTurn();
         std::vector<std::thread> workers;
         for (unsigned worker = 0; worker < jobs_; ++worker)
             workers.emplace_back([this] { Work(); });
@@ -199,9 +200,7 @@ class Batch {
     // Prints each conversion's lines as soon as those before it have been
     // printed; returns the exit status.
     int PrintInOrder() {
-        bool allConverted = true;
-        bool anyCancelled = false;
-        const Conversion* lastConverted = nullptr;
+        Tally tally;
         for (std::size_t i = 0; i < conversions_.size(); ++i) {
             Outcome outcome;
             {
@@ -213,17 +212,42 @@ class Batch {
                 if (outcomes_[i].state != State::Done) break;  // never started: interrupted
                 outcome = std::move(outcomes_[i]);
             }
-            for (const Line& line : outcome.lines) Print(line.stream, "%s", line.text.c_str());
-            outputs_[i].state.store(OutputState::None);  // told
-            std::fflush(stdout);
-            allConverted = allConverted && outcome.converted;
-            anyCancelled = anyCancelled || outcome.cancelled;
-            if (outcome.converted) lastConverted = &conversions_[i];
+            Report(i, outcome, tally);
         }
-        if (!interrupted_->load()) return allConverted ? 0 : 1;
-        if (!anyCancelled && lastConverted != nullptr) {
+        return ExitStatus(tally);
+    }
+
+    // One conversion after the other on this thread: no thread is started,
+    // which also serves builds without threads (WebAssembly).
+    int ConvertInTurn() {
+        Tally tally;
+        for (std::size_t i = 0; i < conversions_.size() && !interrupted_->load(); ++i) {
+            Report(i, Convert(i), tally);
+        }
+        return ExitStatus(tally);
+    }
+
+    struct Tally {
+        bool allConverted = true;
+        bool anyCancelled = false;
+        const Conversion* lastConverted = nullptr;
+    };
+
+    void Report(std::size_t i, const Outcome& outcome, Tally& tally) {
+        for (const Line& line : outcome.lines) Print(line.stream, "%s", line.text.c_str());
+        outputs_[i].state.store(OutputState::None);  // told
+        std::fflush(stdout);
+        tally.allConverted = tally.allConverted && outcome.converted;
+        tally.anyCancelled = tally.anyCancelled || outcome.cancelled;
+        if (outcome.converted) tally.lastConverted = &conversions_[i];
+    }
+
+    int ExitStatus(const Tally& tally) {
+        if (!interrupted_->load()) return tally.allConverted ? 0 : 1;
+        if (!tally.anyCancelled && tally.lastConverted != nullptr) {
             Print(stderr, "vernolak-convert: %s\n",
-                  Format(language_, Text::InterruptedAfter, {lastConverted->inputName}).c_str());
+                  Format(language_, Text::InterruptedAfter, {tally.lastConverted->inputName})
+                      .c_str());
         }
         return kInterruptedExitStatus;
     }
@@ -247,6 +271,9 @@ class Batch {
 
 int RunConversions(const std::vector<Conversion>& conversions, const Arguments& arguments,
                    unsigned jobs, Language language) {
+#if VERNOLAK_SINGLE_THREAD
+    jobs = 1;  // a build without threads converts one drawing at a time
+#endif
     Batch batch(conversions, arguments, jobs, language);
     return batch.Run();
 }
