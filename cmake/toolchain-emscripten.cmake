@@ -15,5 +15,8 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/node-run.
 
 # The engine reports failures with C++ exceptions, which emscripten leaves
 # uncaught unless told otherwise; memory may grow past the first 16 MiB.
-set(CMAKE_CXX_FLAGS_INIT "-fexceptions")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sALLOW_MEMORY_GROWTH=1")
+# WebAssembly's 128-bit vectors carry the engine's SSE2 line search
+# (emscripten maps the SSE2 intrinsics onto them, integer operations only,
+# so the bytes found are the same); every current browser and node have them.
+set(CMAKE_CXX_FLAGS_INIT "-fexceptions -msimd128 -msse2")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -msimd128 -sALLOW_MEMORY_GROWTH=1")

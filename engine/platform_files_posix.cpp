@@ -72,8 +72,11 @@ FileHandle CreateFileForWriting(const std::string& path, std::error_code& error)
 }
 
 FileHandle OpenStandardStream(StandardStream stream, std::error_code& error) {
-    const int fd =
-        ::fcntl(stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    const bool input = stream == StandardStream::Input;
+    int fd = ::fcntl(input ? STDIN_FILENO : STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    // Where descriptors cannot be duplicated (node's file layer under
+    // WebAssembly), the stream is opened again through its device.
+    if (fd < 0) fd = ::open(input ? "/dev/stdin" : "/dev/stdout", input ? O_RDONLY : O_WRONLY);
     if (fd < 0) {
         error = LastError();
         return kNoFile;

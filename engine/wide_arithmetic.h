@@ -63,7 +63,10 @@ constexpr Quotient DividePortable(std::uint64_t high, std::uint64_t low, std::ui
     return {q1 * kBase + q0, (u21 * kBase + u0 - q0 * v) >> shift};
 }
 
-#if defined(__SIZEOF_INT128__)
+// WebAssembly has no 128-bit instructions: there the 128-bit type becomes
+// calls of general library routines, slower than the portable forms, which
+// use the 64-bit multiply and divide that WebAssembly has.
+#if defined(__SIZEOF_INT128__) && !defined(__wasm__)
 
 __extension__ using Uint128 = unsigned __int128;
 

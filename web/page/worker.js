@@ -23,8 +23,15 @@ function wasmBinary() {
     return bytes;
 }
 
-const modulePromise = createVernolakModule({ wasmBinary: wasmBinary() });
+function startModule() {
+    return createVernolakModule({ wasmBinary: wasmBinary() });
+}
+
+let modulePromise = startModule();
 let queue = Promise.resolve();
+
+// ConversionStep::ReadInput of the engine's report.
+const kStepReadInput = 4;
 
 modulePromise.then(() => postMessage({ type: "ready" }));
 
@@ -67,7 +74,26 @@ function convert(module, request) {
     module.vernolakReport = (report) => {
         postMessage({ type: "report", id, report }, [report.points.buffer]);
     };
-    module._VernolakConvert(request.separator.charCodeAt(0), request.lineEndsAny ? 1 : 0,
-                            request.lightweight ? 1 : 0, request.maxPoints, kBlockSize);
+    try {
+        module._VernolakConvert(request.separator.charCodeAt(0), request.lineEndsAny ? 1 : 0,
+                                request.lightweight ? 1 : 0, request.maxPoints, kBlockSize);
+    } catch (error) {
+        // The page's engine does not catch its C++ exceptions (for speed): a
+        // run that fails (the file can no longer be read, memory ran out)
+        // ends here, with the module in an unknown state. The drawing is
+        // reported as not converted and a fresh module takes the next one.
+        postMessage({ type: "discard", id });
+        postMessage({ type: "report", id, report: failedReport(String(error)) });
+        modulePromise = startModule();
+    }
     module.vernolakDrawing = module.vernolakCsv = module.vernolakReport = null;
+}
+
+function failedReport(error) {
+    return {
+        succeeded: false, failedStep: kStepReadInput, error, rows: 0, polylines: 0,
+        lightweightPolylines: 0, lightweightPolylinesSkipped: 0, lineFeedInsideLine: false,
+        binaryDxf: false, dwgFile: false, entitiesSectionFound: false,
+        points: new Float64Array(0), verticesSeen: 0,
+    };
 }
