@@ -1,7 +1,11 @@
 // The converter's command line on POSIX systems: the arguments are bytes
 // already (UTF-8 in any current locale), the shell expands patterns, and the
 // terminal takes the bytes as they are.
+#include <locale.h>
 #include <sched.h>
+#if __has_include(<libintl.h>)
+#include <libintl.h>
+#endif
 
 #include <cstdarg>
 #include <cstdlib>
@@ -14,6 +18,14 @@
 namespace vernolak {
 
 CommandLine::CommandLine(int argc, char** argv) : texts_(argv, argv + argc) {
+    // The system's reasons for a failure (strerror) in the user's language,
+    // as Windows gives them, and in UTF-8 like every other text of the
+    // program; numbers are untouched (LC_NUMERIC stays "C"), and the decimal
+    // separator is read apart.
+    ::setlocale(LC_MESSAGES, "");
+#if __has_include(<libintl.h>)
+    ::bind_textdomain_codeset("libc", "UTF-8");
+#endif
     for (std::string& text : texts_) pointers_.push_back(text.data());
     pointers_.push_back(nullptr);
 }

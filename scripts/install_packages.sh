@@ -8,6 +8,8 @@ packages=(
     libgtest-dev libboost-dev
     clang libclang-rt-dev
     qt6-base-dev xvfb xauth fonts-ipafont-gothic locales
+    # The C library's own texts in Japanese (the system's reasons for failures).
+    libc-l10n
     scdoc dpkg-dev file lintian desktop-file-utils appstream
     python3-ezdxf
     g++-aarch64-linux-gnu qemu-user

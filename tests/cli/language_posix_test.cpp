@@ -1,7 +1,10 @@
 // The language of the converter's messages on POSIX systems, from the
 // environment (on Windows it is the user's UI language, tested under wine).
 #include <gtest/gtest.h>
+#include <locale.h>
+#include <string.h>
 
+#include <cerrno>
 #include <string>
 
 #include "run_command.h"
@@ -24,11 +27,12 @@ TEST(LanguagePosix, MessagesFollowTheEnvironment) {
     const struct {
         const char* environment;
         bool japanese;
+        const char* messagesLocale;  // the locale of the system's reasons
     } cases[] = {
-        {"LC_ALL= LC_MESSAGES= LANG=ja_JP.UTF-8", true},
-        {"LC_ALL= LANG=C LC_MESSAGES=ja_JP.UTF-8", true},
-        {"LANG=ja_JP.UTF-8 LC_ALL=C", false},
-        {"LC_ALL= LC_MESSAGES= LANG=de_DE.UTF-8", false},
+        {"LC_ALL= LC_MESSAGES= LANG=ja_JP.UTF-8", true, "ja_JP.UTF-8"},
+        {"LC_ALL= LANG=C LC_MESSAGES=ja_JP.UTF-8", true, "ja_JP.UTF-8"},
+        {"LANG=ja_JP.UTF-8 LC_ALL=C", false, "C"},
+        {"LC_ALL= LC_MESSAGES= LANG=de_DE.UTF-8", false, "de_DE.UTF-8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.environment);
@@ -38,6 +42,13 @@ TEST(LanguagePosix, MessagesFollowTheEnvironment) {
                                   "missing.dxf: ") == 0,
                   c.japanese)
             << failed.err;
+        // The system's reason comes in the system's language for the user,
+        // where that locale is installed.
+        locale_t locale = ::newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, c.messagesLocale, nullptr);
+        if (locale == nullptr) locale = ::newlocale(LC_ALL_MASK, "C", nullptr);
+        const std::string reason = ::strerror_l(ENOENT, locale);
+        ::freelocale(locale);
+        EXPECT_TRUE(failed.err.ends_with(": " + reason + "\n")) << failed.err << reason;
         EXPECT_EQ(failed.out, c.japanese ? "plan.csv: 3行、ポリライン1個\n"
                                          : "plan.csv: 3 rows, 1 polylines\n");
         const auto usage = RunConvert(folder, {"--frobnicate"}, c.environment);
