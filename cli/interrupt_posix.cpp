@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "cli/interrupt.h"
 
 namespace vernolak::cli {
@@ -28,11 +30,17 @@ void RemoveOutputsInProgress() {
         if (state == OutputState::Removed) {
             Tell(output.removedLine);
         } else if (state == OutputState::Writing) {
+            // A file already gone was removed by its run, which stopped at
+            // the first request and has not said so yet.
+            struct stat status;
+            if (::lstat(output.path.c_str(), &status) != 0) {
+                if (errno == ENOENT) Tell(output.removedLine);
+                continue;
+            }
             // As after a failed run: only a regular file is removed; a FIFO
             // or a device that the CSV went to stays.
-            struct stat status;
-            if (::lstat(output.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-            if (::unlink(output.path.c_str()) == 0) Tell(output.removedLine);
+            if (!S_ISREG(status.st_mode)) continue;
+            if (::unlink(output.path.c_str()) == 0 || errno == ENOENT) Tell(output.removedLine);
         }
     }
 }

@@ -60,7 +60,8 @@ constexpr std::string_view kHelpEnglish =
     "Ctrl+C, SIGTERM or SIGHUP stops the conversions under way and removes their\n"
     "CSV files; no partial CSV file is ever left.\n"
     "\n"
-    "Messages are in Japanese when LC_ALL, LC_MESSAGES or LANG names Japanese;\n"
+    "Messages are in Japanese when the user's language is Japanese (the first of\n"
+    "LC_ALL, LC_MESSAGES and LANG that is set; on Windows the display language);\n"
     "the exit statuses are the same in every language.\n"
     "Exit status: 0 when every INPUT converted, 1 when any failed, 2 on a usage error, 130 when "
     "interrupted.\n";
@@ -102,7 +103,8 @@ constexpr std::string_view kHelpJapanese =
     "Ctrl+C、SIGTERM、SIGHUP を受けると変換を中止し、書き出し中のCSVファイルを\n"
     "削除します。書きかけのCSVファイルが残ることはありません。\n"
     "\n"
-    "LC_ALL、LC_MESSAGES、LANG が日本語を指すときは日本語で表示します。\n"
+    "ユーザーの言語が日本語のとき（LC_ALL、LC_MESSAGES、LANG のうち最初に設定されて\n"
+    "いるもの。Windows では表示言語）は、日本語で表示します。\n"
     "終了ステータスはどの言語でも同じです。\n"
     "終了ステータス: 0 すべてのINPUTを変換できたとき、1 変換できなかったINPUTがあるとき、2 "
     "使い方の誤り、130 中断されたとき。\n";
