@@ -52,11 +52,8 @@ drawing() {
     fi
 }
 
-median() {
-    sort -g | awk '{ v[NR] = $1 } END {
-        if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-field() { sed -n "s/.*$1=\([^ ]*\).*/\1/p" "$2"; }
+# shellcheck source=bench/common.sh
+. "$ROOT/bench/common.sh"
 
 # Runs a command once under the measure tool; appends its wall time to $1.
 timed() {

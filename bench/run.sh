@@ -113,12 +113,8 @@ generate() {
 }
 
 # --- statistics ------------------------------------------------------------------
-median() {
-    sort -g | awk '{ v[NR] = $1 } END {
-        if (NR == 0) { print "nan"; exit }
-        if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-field() { sed -n "s/.*$1=\([^ ]*\).*/\1/p" "$2"; }
+# shellcheck source=bench/common.sh
+. "$ROOT/bench/common.sh"
 
 # Runs one timed command; appends "wall maxrss_kib" to the file $1.
 timed() {

@@ -20,7 +20,8 @@ std::size_t PositiveNumber(std::string_view text, std::size_t most) {
     return value;
 }
 
-// The value of an option given as --name=VALUE or as --name VALUE.
+// The value of an option given as NAME VALUE, as --name=VALUE for a long
+// name, or as -nVALUE for a short one.
 bool TakeValue(std::string_view argument, std::string_view name, int argc, char** argv, int& i,
                std::string_view& value, bool& missing) {
     if (argument == name) {
@@ -31,12 +32,14 @@ bool TakeValue(std::string_view argument, std::string_view name, int argc, char*
         value = argv[++i];
         return true;
     }
-    if (argument.size() > name.size() && argument.starts_with(name) &&
-        argument[name.size()] == '=') {
-        value = argument.substr(name.size() + 1);
+    if (argument.size() <= name.size() || !argument.starts_with(name)) return false;
+    if (!name.starts_with("--")) {
+        value = argument.substr(name.size());
         return true;
     }
-    return false;
+    if (argument[name.size()] != '=') return false;
+    value = argument.substr(name.size() + 1);
+    return true;
 }
 
 }  // namespace
@@ -77,12 +80,6 @@ ParseResult ParseArguments(int argc, char** argv, Language language, Arguments& 
             if (value.empty()) return usageError(Text::EmptyOutputDir);
             arguments.outputDir = value;
             arguments.hasOutputDir = true;
-        } else if (argument.starts_with("-j") && argument.size() > 2 && argument[2] != '-' &&
-                   !argument.starts_with("--")) {
-            arguments.jobs = static_cast<unsigned>(PositiveNumber(argument.substr(2), kMostJobs));
-            if (arguments.jobs == 0) {
-                return usageError(Text::JobsValue, {std::to_string(kMostJobs)});
-            }
         } else if (TakeValue(argument, "-j", argc, argv, i, value, missing) ||
                    TakeValue(argument, "--jobs", argc, argv, i, value, missing)) {
             if (missing) return usageError(Text::OptionNeedsValue, {argument});

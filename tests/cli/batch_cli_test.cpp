@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run_command.h"
+#include "test_drawings.h"
 
 namespace vernolak {
 namespace {
@@ -18,10 +19,8 @@ using testing::RunConvert;
 using testing::TempFolder;
 using testing::WriteBytes;
 
-const std::string kDrawing = Crlf(
-    "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n70\n1\n0\nVERTEX\n10\n1.5\n20\n2\n30\n0\n"
-    "0\nVERTEX\n10\n3\n20\n4\n30\n0\n0\nSEQEND\n0\nEOF\n");
-const std::string kConverted = Crlf("\"X\",\"Y\",\"Z\"\n1.5,2,0\n3,4,0\n1.5,2,0\n\"\",\"\",\"\"\n");
+using testing::kConverted;
+using testing::kDrawing;
 
 // stem, number, extension: appended rather than concatenated, which GCC 12
 // at -O3 warns about wrongly (-Wrestrict).

@@ -22,6 +22,7 @@
 
 #include "engine/input_lines.h"
 #include "run_command.h"
+#include "test_drawings.h"
 
 extern char** environ;
 
@@ -29,18 +30,10 @@ namespace vernolak {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::PolylineBlock;
 using testing::ReadBytes;
 using testing::TempFolder;
 using testing::WriteBytes;
-
-std::string PolylineBlock() {
-    std::string block = "0\r\nPOLYLINE\r\n70\r\n1\r\n";
-    for (int i = 0; i < 100; ++i) {
-        block += "0\r\nVERTEX\r\n10\r\n" + std::to_string(i) + ".125\r\n20\r\n-" +
-                 std::to_string(i) + ".5\r\n30\r\n0.0\r\n";
-    }
-    return block + "0\r\nSEQEND\r\n";
-}
 
 // Writes all of bytes; false once the reader has gone.
 bool WriteAll(int fd, const std::string& bytes) {

@@ -19,26 +19,19 @@
 #include <thread>
 
 #include "run_command.h"
+#include "test_drawings.h"
 
 namespace vernolak {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::PolylineBlock;
 using testing::ReadBytes;
 using testing::TempFolder;
 using testing::Utf8Path;
 
 std::wstring Wide(const std::string& text) {
     return fs::path(std::u8string(text.begin(), text.end())).wstring();
-}
-
-std::string PolylineBlock() {
-    std::string block = "0\r\nPOLYLINE\r\n70\r\n1\r\n";
-    for (int i = 0; i < 100; ++i) {
-        block += "0\r\nVERTEX\r\n10\r\n" + std::to_string(i) + ".125\r\n20\r\n-" +
-                 std::to_string(i) + ".5\r\n30\r\n0.0\r\n";
-    }
-    return block + "0\r\nSEQEND\r\n";
 }
 
 bool WriteAll(HANDLE pipe, const std::string& bytes) {

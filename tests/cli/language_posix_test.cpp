@@ -8,11 +8,11 @@
 #include <string>
 
 #include "run_command.h"
+#include "test_drawings.h"
 
 namespace vernolak {
 namespace {
 
-using testing::Crlf;
 using testing::RunConvert;
 using testing::TempFolder;
 using testing::WriteBytes;
@@ -21,9 +21,7 @@ using testing::WriteBytes;
 // file names and the exit status stay.
 TEST(LanguagePosix, MessagesFollowTheEnvironment) {
     TempFolder folder;
-    WriteBytes(folder / "plan.dxf",
-               Crlf("0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n70\n1\n0\nVERTEX\n10\n1."
-                    "5\n20\n2\n30\n0\n0\nVERTEX\n10\n3\n20\n4\n30\n0\n0\nSEQEND\n0\nEOF\n"));
+    WriteBytes(folder / "plan.dxf", testing::kDrawing);
     const struct {
         const char* environment;
         bool japanese;

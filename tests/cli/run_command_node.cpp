@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "run_command.h"
+#include "shell_command.h"
 
 namespace vernolak::testing {
 namespace {
@@ -21,30 +22,13 @@ EM_JS(int, RunShellCommand, (const char* command), {
     return result.status == null ? -1 : result.status;
 });
 
-std::string ShellQuote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'') {
-            quoted += "'\\''";
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
-}
-
 }  // namespace
 
 CommandResult RunProgram(const std::string& program, const TempFolder& folder,
                          const std::vector<std::string>& arguments, const std::string& environment,
                          const std::string& standardInput) {
-    // VERNOLAK_CONVERT_LAUNCHER: node (scripts/node-run.sh) for the converter.
-    std::string command = "cd " + ShellQuote(folder.path().string()) + " && env " + environment +
-                          " " + VERNOLAK_CONVERT_LAUNCHER + " " + ShellQuote(program);
-    for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
-    command += " >" + ShellQuote(folder / ".stdout") + " 2>" + ShellQuote(folder / ".stderr");
-    command += " <" + (standardInput.empty() ? "/dev/null" : ShellQuote(folder / standardInput));
-    const int status = RunShellCommand(command.c_str());
+    const int status = RunShellCommand(
+        ShellCommand(program, folder, arguments, environment, standardInput).c_str());
     const std::string out = ReadBytes(folder / ".stdout");
     return {status, out, ReadBytes(folder / ".stderr"), out};
 }

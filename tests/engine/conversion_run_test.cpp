@@ -108,12 +108,8 @@ TEST(ConversionRun, ACancelledRunRemovesItsOutputAndReportsIt) {
 namespace vernolak {
 namespace {
 
-// Larger output blocks only pass the same bytes to the file in fewer calls:
-// every fixture and every real drawing, in both readings and with
-// lightweight polylines, gives the bytes of the 128-byte writes. The sizes
-// include one that is no multiple of 128 (rounded up) and one below it.
-TEST(ConversionRun, EveryBlockSizeWritesTheSameBytes) {
-    TempFolder folder;
+// The drawings of tests/fixtures and of the corpus of real drawings.
+std::vector<std::filesystem::path> FixturesAndRealDrawings() {
     std::vector<std::filesystem::path> drawings;
     for (const char* dir : {VERNOLAK_FIXTURES_DIR, VERNOLAK_CORPUS_DIR}) {
         if (!std::filesystem::is_directory(dir)) continue;
@@ -121,13 +117,29 @@ TEST(ConversionRun, EveryBlockSizeWritesTheSameBytes) {
             if (entry.path().extension() == ".dxf") drawings.push_back(entry.path());
         }
     }
+    return drawings;
+}
+
+// The legacy reading, and the reading of any line end with lightweight
+// polylines converted too.
+std::vector<ConversionOptions> BothReadings() {
+    ConversionOptions any;
+    any.lineEnds = LineEnds::Any;
+    any.lightweightPolylines = true;
+    return {ConversionOptions{}, any};
+}
+
+// Larger output blocks only pass the same bytes to the file in fewer calls:
+// every fixture and every real drawing, in both readings and with
+// lightweight polylines, gives the bytes of the 128-byte writes. The sizes
+// include one that is no multiple of 128 (rounded up) and one below it.
+TEST(ConversionRun, EveryBlockSizeWritesTheSameBytes) {
+    TempFolder folder;
+    const std::vector<std::filesystem::path> drawings = FixturesAndRealDrawings();
     ASSERT_GE(drawings.size(), 9u);
     for (const auto& drawing : drawings) {
-        for (const LineEnds lineEnds : {LineEnds::Legacy, LineEnds::Any}) {
+        for (ConversionOptions options : BothReadings()) {
             SCOPED_TRACE(drawing.string());
-            ConversionOptions options;
-            options.lineEnds = lineEnds;
-            options.lightweightPolylines = lineEnds == LineEnds::Any;
             ASSERT_TRUE(ConvertDxfToCsv(drawing.string(), folder / "window", options));
             const std::string expected = ReadBytes(folder / "window.csv");
             for (const std::size_t blockSize :
@@ -163,20 +175,11 @@ class RowRecorder : public RowObserver {
 // whose text the row holds, and the CSV keeps its bytes.
 TEST(ConversionRun, ARowObserverSeesEveryRowAndChangesNoByte) {
     TempFolder folder;
-    std::vector<std::filesystem::path> drawings;
-    for (const char* dir : {VERNOLAK_FIXTURES_DIR, VERNOLAK_CORPUS_DIR}) {
-        if (!std::filesystem::is_directory(dir)) continue;
-        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-            if (entry.path().extension() == ".dxf") drawings.push_back(entry.path());
-        }
-    }
+    const std::vector<std::filesystem::path> drawings = FixturesAndRealDrawings();
     ASSERT_GE(drawings.size(), 9u);
     for (const auto& drawing : drawings) {
-        for (const LineEnds lineEnds : {LineEnds::Legacy, LineEnds::Any}) {
+        for (ConversionOptions options : BothReadings()) {
             SCOPED_TRACE(drawing.string());
-            ConversionOptions options;
-            options.lineEnds = lineEnds;
-            options.lightweightPolylines = lineEnds == LineEnds::Any;
             ASSERT_TRUE(ConvertDxfToCsv(drawing.string(), folder / "plain", options));
             RowRecorder recorder;
             options.rowObserver = &recorder;

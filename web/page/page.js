@@ -14,6 +14,15 @@
     const kStepOutOfMemory = 8;
 
     const $ = (id) => document.getElementById(id);
+    // The page's fixed texts: element id and key of the text table.
+    const kStaticTexts = [
+        ["options-heading", "optionsHeading"], ["separator-label", "separatorLabel"],
+        ["separator-period", "separatorPeriod"], ["separator-comma", "separatorComma"],
+        ["line-ends-label", "lineEndsLabel"], ["line-ends-legacy", "lineEndsLegacy"],
+        ["line-ends-any", "lineEndsAny"], ["lightweight-label", "lightweightLabel"],
+        ["pick-label", "pickLabel"], ["drop-hint", "dropHint"], ["clear", "clearButton"],
+        ["results-heading", "resultsHeading"], ["no-results", "noResults"],
+    ];
     let texts = VernolakTexts.ja;
 
     // --- the worker ------------------------------------------------------------
@@ -376,19 +385,7 @@
             item.textContent = note;
             return item;
         }));
-        set("options-heading", texts.optionsHeading);
-        set("separator-label", texts.separatorLabel);
-        set("separator-period", texts.separatorPeriod);
-        set("separator-comma", texts.separatorComma);
-        set("line-ends-label", texts.lineEndsLabel);
-        set("line-ends-legacy", texts.lineEndsLegacy);
-        set("line-ends-any", texts.lineEndsAny);
-        set("lightweight-label", texts.lightweightLabel);
-        set("pick-label", texts.pickLabel);
-        set("drop-hint", texts.dropHint);
-        set("clear", texts.clearButton);
-        set("results-heading", texts.resultsHeading);
-        set("no-results", texts.noResults);
+        for (const [id, key] of kStaticTexts) set(id, texts[key]);
         for (const batch of allBatches) {
             for (const job of batch.jobs) render(job);
             renderZip(batch);
