@@ -13,13 +13,13 @@
 
 namespace vernolak::cli {
 
-// Every block size is a whole number of the window's 128-byte blocks, so a
-// program reading a CSV file during a run sees whole 128-byte blocks only.
-inline constexpr std::size_t kBlockUnit = 128;
-// The CSV is passed to the file in 1 MiB blocks unless --block-size says
-// otherwise: whole 128-byte blocks still, in few system calls.
-inline constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
-inline constexpr std::size_t kLargestBlockSize = std::size_t{256} << 20;
+// --block-size takes whole multiples of the engine's block unit up to its
+// largest block; the CSV is passed to the file in the engine's large blocks
+// unless the option says otherwise: whole 128-byte blocks still, in few
+// system calls.
+inline constexpr std::size_t kBlockUnit = kOutputBlockUnit;
+inline constexpr std::size_t kDefaultBlockSize = kLargeOutputBlockSize;
+inline constexpr std::size_t kLargestBlockSize = kLargestOutputBlockSize;
 inline constexpr unsigned kMostJobs = 1024;
 
 struct Arguments {

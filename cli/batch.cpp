@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "cli/interrupt.h"
+#include "engine/drawing_warnings.h"
 
 namespace vernolak::cli {
 namespace {
@@ -177,24 +178,29 @@ class Batch {
         return outcome;
     }
 
-    // The warnings of a drawing that converted. A DWG or binary DXF file
-    // explains everything else, and a drawing read as one line has no
-    // ENTITIES section to find.
+    // The warnings of a drawing that converted, as the engine ranks them.
     void Warn(Outcome& outcome, const std::string& name, const ConversionReport& report) {
-        if (report.dwgFile) {
-            Say(outcome, stderr, Format(language_, Text::WarningDwgFile, {name}));
-        } else if (report.binaryDxf) {
-            Say(outcome, stderr, Format(language_, Text::WarningBinaryDxf, {name}));
-        } else if (report.lineFeedInsideLine) {
-            Say(outcome, stderr, Format(language_, Text::WarningLineFeed, {name}));
-        } else if (!report.entitiesSectionFound) {
-            Say(outcome, stderr, Format(language_, Text::WarningNoEntities, {name}));
+        for (const DrawingWarning warning : DrawingWarnings(report)) {
+            Say(outcome, stderr, WarningText(warning, name, report));
         }
-        if (report.lightweightPolylinesSkipped != 0) {
-            Say(outcome, stderr,
-                Format(language_, Text::WarningLightweightSkipped,
-                       {name, std::to_string(report.lightweightPolylinesSkipped)}));
+    }
+
+    std::string WarningText(DrawingWarning warning, const std::string& name,
+                            const ConversionReport& report) const {
+        switch (warning) {
+            case DrawingWarning::DwgFile:
+                return Format(language_, Text::WarningDwgFile, {name});
+            case DrawingWarning::BinaryDxf:
+                return Format(language_, Text::WarningBinaryDxf, {name});
+            case DrawingWarning::LineFeedLineEnds:
+                return Format(language_, Text::WarningLineFeed, {name});
+            case DrawingWarning::NoEntitiesSection:
+                return Format(language_, Text::WarningNoEntities, {name});
+            case DrawingWarning::LightweightPolylinesLeftOut:
+                return Format(language_, Text::WarningLightweightSkipped,
+                              {name, std::to_string(report.lightweightPolylinesSkipped)});
         }
+        return {};
     }
 
     // Prints each conversion's lines as soon as those before it have been

@@ -19,6 +19,13 @@ enum class LineEnds {
     Any,     // CR LF, a lone CR and a lone LF
 };
 
+// The CSV goes to its file in whole blocks of this many bytes (the window's
+// block), or a multiple of it up to kLargestOutputBlockSize.
+inline constexpr std::size_t kOutputBlockUnit = 128;
+inline constexpr std::size_t kLargestOutputBlockSize = std::size_t{256} << 20;
+// The block size for a front end that wants few system calls.
+inline constexpr std::size_t kLargeOutputBlockSize = std::size_t{1} << 20;
+
 struct ConversionOptions {
     char decimalSeparator = '.';  // the one byte between integer and fraction digits
     LineEnds lineEnds = LineEnds::Legacy;
@@ -30,7 +37,8 @@ struct ConversionOptions {
     // the CSV file it created is removed. The window never sets it.
     const std::atomic<bool>* cancelRequested = nullptr;
     // The CSV is passed to the file in blocks of this many bytes, a multiple
-    // of 128 (anything else is rounded up to one), so that a program reading
+    // of kOutputBlockUnit (anything else is rounded up to one, at most
+    // kLargestOutputBlockSize), so that a program reading
     // the file during a run sees whole 128-byte blocks only. The window
     // writes 128 bytes at a time, as the legacy tool did; the command-line
     // converter passes larger blocks for speed.

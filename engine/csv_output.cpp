@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/conversion_run.h"
 #include "engine/io_failure.h"
 #include "engine/number_text.h"
 
@@ -13,10 +14,11 @@ namespace {
 constexpr char kHeaderRow[] = "\"X\",\"Y\",\"Z\"\r\n";
 constexpr char kSeparatorRow[] = "\"\",\"\",\"\"\r\n";
 
-// A whole number of 128-byte units, at least one and at most 256 MiB.
+// A whole number of 128-byte units, at least one and at most the largest
+// block the options allow.
 std::size_t RoundBlockSize(std::size_t wanted) {
-    constexpr std::size_t kLargest = std::size_t{256} << 20;
-    if (wanted >= kLargest) return kLargest;
+    static_assert(CsvOutput::kBlockSize == kOutputBlockUnit);
+    if (wanted >= kLargestOutputBlockSize) return kLargestOutputBlockSize;
     const std::size_t units = (wanted + CsvOutput::kBlockSize - 1) / CsvOutput::kBlockSize;
     return std::max<std::size_t>(units, 1) * CsvOutput::kBlockSize;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawing_warnings.h"
 #include "engine/extended.h"
 #include "engine/number_text.h"
 #include "test_files.h"
@@ -233,6 +234,46 @@ TEST(ConversionRun, ReportsWhatTheDrawingTurnedOutToBe) {
         EXPECT_EQ(report.entitiesSectionFound, c.entitiesFound);
         EXPECT_EQ(report.lineFeedInsideLine, c.lineFeed);
         EXPECT_EQ(report.lightweightPolylinesSkipped, c.skipped);
+    }
+}
+
+// One rule ranks the warnings for every front end: a DWG or binary DXF file
+// gets no offer to read LF line ends, and a drawing read as one line no
+// complaint about its missing ENTITIES section.
+TEST(ConversionRun, WarningsReplaceThoseTheyExplain) {
+    using W = DrawingWarning;
+    struct Case {
+        const char* name;
+        bool dwg, binary, lineFeed, entities;
+        std::uint64_t skipped;
+        std::vector<W> expected;
+    };
+    const Case cases[] = {
+        {"ordinary", false, false, false, true, 0, {}},
+        {"dwg with LF bytes", true, false, true, false, 0, {W::DwgFile}},
+        {"binary with LF bytes", false, true, true, false, 0, {W::BinaryDxf}},
+        {"lf only", false, false, true, false, 0, {W::LineFeedLineEnds}},
+        {"no entities",
+         false,
+         false,
+         false,
+         false,
+         3,
+         {W::NoEntitiesSection, W::LightweightPolylinesLeftOut}},
+        {"lightweight left out", false, false, false, true, 1, {W::LightweightPolylinesLeftOut}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConversionReport report;
+        report.succeeded = true;
+        report.dwgFile = c.dwg;
+        report.binaryDxf = c.binary;
+        report.lineFeedInsideLine = c.lineFeed;
+        report.entitiesSectionFound = c.entities;
+        report.lightweightPolylinesSkipped = c.skipped;
+        EXPECT_EQ(DrawingWarnings(report), c.expected);
+        report.succeeded = false;
+        EXPECT_TRUE(DrawingWarnings(report).empty());
     }
 }
 
