@@ -63,7 +63,13 @@ class Batch {
           jobs_(jobs),
           language_(language),
           outcomes_(conversions.size()),
-          outputs_(conversions.size()) {}
+          outputs_(conversions.size()) {
+        // Once any conversion writes its CSV to standard output, every -v
+        // line goes to stderr, where it cannot mix with the CSV.
+        for (const Conversion& conversion : conversions) {
+            if (conversion.toStandardOutput) verboseStream_ = stderr;
+        }
+    }
 
     int Run() {
         for (std::size_t i = 0; i < conversions_.size(); ++i) {
@@ -172,8 +178,7 @@ class Batch {
                 line += Format(language_, Text::VerboseLightweight,
                                {std::to_string(report.lightweightPolylines)});
             }
-            // Standard output carries the CSV itself then.
-            Say(outcome, conversion.toStandardOutput ? stderr : stdout, std::move(line));
+            Say(outcome, verboseStream_, std::move(line));
         }
         return outcome;
     }
@@ -262,6 +267,7 @@ class Batch {
     const Arguments& arguments_;
     const unsigned jobs_;
     const Language language_;
+    std::FILE* verboseStream_ = stdout;
     const std::atomic<bool>* interrupted_ = nullptr;
     std::vector<Outcome> outcomes_;
     // The records that an interrupt reads; their texts are fixed before the

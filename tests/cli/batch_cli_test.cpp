@@ -48,6 +48,16 @@ TEST(BatchCli, StandardInputAndOutput) {
     EXPECT_EQ(result.err, "vernolak-convert: -: 3 rows, 1 polylines\n");
     EXPECT_FALSE(fs::exists(folder / "plan.csv"));
 
+    // While any conversion writes standard output, every -v line goes to
+    // stderr, in the order of the inputs; standard output holds the CSV alone.
+    result = RunConvert(folder, {"-v", "-j2", "plan.dxf", "-"}, "LC_ALL=C", "plan.dxf");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.outBytes, kConverted);
+    EXPECT_EQ(result.err,
+              "vernolak-convert: plan.csv: 3 rows, 1 polylines\n"
+              "vernolak-convert: -: 3 rows, 1 polylines\n");
+    EXPECT_EQ(ReadBytes(folder / "plan.csv"), kConverted);
+
     // - with -o BASE writes the file.
     result = RunConvert(folder, {"-o", "piped", "-"}, "LC_ALL=C", "plan.dxf");
     EXPECT_EQ(result.exitStatus, 0);
