@@ -185,6 +185,10 @@ constexpr Entry kEntries[] = {
      "中断しました: {0} は変換していません。標準出力に書き出したCSVは不完全です"},
     {Text::InterruptedAfter, "interrupted after {0} was converted",
      "{0} を変換した後で中断しました"},
+    {Text::ThreadFailed,
+     "cannot start a thread for the conversions: {1}; {0} and the INPUTs after it were not "
+     "converted",
+     "変換用のスレッドを開始できません: {1}。{0} とそれ以降のINPUTは変換していません"},
 };
 static_assert(std::size(kEntries) == kTextCount, "every key has one entry");
 
