@@ -19,6 +19,7 @@ enum class Text {
     StandardInputName,
     // Usage errors.
     OptionNeedsValue,
+    OptionTakesNoValue,
     DecimalSeparatorOneByte,
     LineEndsValue,
     JobsValue,
