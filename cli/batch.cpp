@@ -89,6 +89,7 @@ class Batch {
         cancelWake_ = stop.wake;
         if (jobs_ == 1) return ConvertInTurn();
         std::vector<std::thread> workers;
+        workers.reserve(jobs_);  // a thread made is never lost to a failed growth
         std::error_code threadFailure;
         for (unsigned worker = 0; worker < jobs_; ++worker) {
             try {

@@ -89,7 +89,7 @@ extern "C" void OnSignal(int signal) {
 StopRequest WatchInterrupts(std::span<OutputRecord> records) {
     outputs = records;
     int ends[2];
-    if (::pipe(ends) == 0) {
+    if (wakeWrite < 0 && ::pipe(ends) == 0) {
         for (const int end : ends) ::fcntl(end, F_SETFD, FD_CLOEXEC);
         // The handler never waits on a full pipe (it never is: one byte).
         ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
