@@ -21,6 +21,15 @@ using testing::ReadBytes;
 using testing::TempFolder;
 using testing::WriteBytes;
 
+// d0.dxf, d1.csv ...: appended rather than concatenated, which GCC 12 at
+// -O3 warns about wrongly (-Wrestrict).
+std::string Numbered(std::size_t number, const char* extension) {
+    std::string name = "d";
+    name += std::to_string(number);
+    name += extension;
+    return name;
+}
+
 // Makes one thread, then fails as a system out of threads does.
 int threadsStarted = 0;
 std::thread StartOneThreadOnly(std::function<void()> work) {
@@ -36,8 +45,8 @@ TEST(BatchThreads, AThreadThatCannotBeMadeEndsTheBatchWithAFailure) {
     Arguments arguments;
     arguments.options.outputBlockSize = kDefaultBlockSize;
     std::vector<InputFile> inputs;
-    for (int i = 0; i < 6; ++i) {
-        const std::string name = folder / ("d" + std::to_string(i) + ".dxf");
+    for (std::size_t i = 0; i < 6; ++i) {
+        const std::string name = folder / Numbered(i, ".dxf");
         WriteBytes(name, kDrawing);
         inputs.push_back({name, {}});
     }
@@ -66,7 +75,7 @@ TEST(BatchThreads, AThreadThatCannotBeMadeEndsTheBatchWithAFailure) {
     }
     ASSERT_LT(left, inputs.size()) << err;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        const std::string csv = folder / ("d" + std::to_string(i) + ".csv");
+        const std::string csv = folder / Numbered(i, ".csv");
         if (i < left) {
             EXPECT_EQ(ReadBytes(csv), kConverted) << i;
         } else {
