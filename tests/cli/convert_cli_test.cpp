@@ -115,16 +115,60 @@ TEST(ConvertCli, FailuresNameTheInputTheStepAndTheReason) {
                   testing::MissingFolderReason() + "\n");
 }
 
+// Every option that takes a value takes it as the next argument or joined
+// to its name; each spelling gives the same CSV.
+TEST(ConvertCli, OptionValuesInBothForms) {
+    TempFolder folder;
+    WriteBytes(folder / "plan.dxf", kDrawing);
+    fs::create_directory(folder / "csv");
+    const std::string comma = Crlf("\"X\",\"Y\",\"Z\"\n1,5,2,0\n3,4,0\n1,5,2,0\n\"\",\"\",\"\"\n");
+    const struct {
+        std::vector<std::string> arguments;
+        const char* csv;
+        const std::string& bytes;
+    } cases[] = {
+        {{"-o", "out", "plan.dxf"}, "out.csv", kConverted},
+        {{"-oout", "plan.dxf"}, "out.csv", kConverted},
+        {{"--output-dir", "csv", "plan.dxf"}, "csv/plan.csv", kConverted},
+        {{"--output-dir=csv", "plan.dxf"}, "csv/plan.csv", kConverted},
+        {{"--decimal-separator", ",", "plan.dxf"}, "plan.csv", comma},
+        {{"--decimal-separator=,", "plan.dxf"}, "plan.csv", comma},
+        {{"--line-ends", "any", "-j", "1", "plan.dxf"}, "plan.csv", kConverted},
+        {{"--line-ends=any", "-j1", "plan.dxf"}, "plan.csv", kConverted},
+        {{"--jobs", "2", "--block-size", "256", "plan.dxf"}, "plan.csv", kConverted},
+        {{"--jobs=2", "--block-size=256", "plan.dxf"}, "plan.csv", kConverted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const auto result = RunConvert(folder, c.arguments);
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(ReadBytes(folder / c.csv), c.bytes);
+        fs::remove(folder / c.csv);
+    }
+}
+
 TEST(ConvertCli, UsageErrors) {
     TempFolder folder;
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
-                                                      {"--decimal-separator=ab", "x.dxf"},
-                                                      {"--line-ends=lf", "x.dxf"},
-                                                      {"--frobnicate", "x.dxf"},
-                                                      {"x.dxf", "-o"}}) {
-        const auto result = RunConvert(folder, arguments);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{}, "no INPUT given"},
+        {{"--decimal-separator=ab", "x.dxf"}, "--decimal-separator takes one byte"},
+        {{"--decimal-separator", "", "x.dxf"}, "--decimal-separator takes one byte"},
+        {{"--line-ends=lf", "x.dxf"}, "--line-ends takes legacy or any"},
+        {{"--line-ends", "x.dxf"}, "--line-ends takes legacy or any"},
+        {{"--frobnicate", "x.dxf"}, "unknown option --frobnicate"},
+        {{"x.dxf", "-o"}, "-o needs a value"},
+        {{"-o", "a", "x.dxf", "y.dxf"}, "-o takes one INPUT only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const auto result = RunConvert(folder, c.arguments);
         EXPECT_EQ(result.exitStatus, 2);
-        EXPECT_NE(result.err.find("usage: vernolak-convert"), std::string::npos) << result.err;
+        EXPECT_EQ(
+            result.err.rfind("vernolak-convert: " + c.message + "\nusage: vernolak-convert", 0), 0u)
+            << result.err;
         EXPECT_EQ(result.out, "");
     }
     const auto help = RunConvert(folder, {"--help"});
