@@ -175,12 +175,19 @@
     }
 
     // --- rendering ----------------------------------------------------------------
+    // A card is rebuilt whenever its drawing changes state and when the
+    // language changes. The preview is made once and moved into the new
+    // card; the keyboard focus stays on the control of the same kind, or
+    // moves to the card itself when that control is gone (a cancel button
+    // once the drawing is converted), never to the page's body.
     function render(job) {
         const element = job.element;
         element.dataset.state = job.state;
         element.dataset.name = job.file.name;
         element.classList.toggle("failed", job.state === "failed");
-        const keepCanvas = element.querySelector(".preview");
+        element.tabIndex = -1;
+        const focused = element.contains(document.activeElement) ? document.activeElement : null;
+        const focusKey = focused && focused !== element ? focused.dataset.focusKey || "" : null;
         element.replaceChildren();
 
         const heading = document.createElement("h3");
@@ -191,95 +198,126 @@
         element.append(heading, used);
 
         if (job.state === "waiting" || job.state === "reading") {
-            const line = document.createElement("p");
-            line.className = "status";
-            const progress = document.createElement("progress");
-            progress.max = Math.max(job.file.size, 1);
-            progress.value = job.bytesRead;
-            progress.setAttribute("aria-label", texts.progressLabel(job.file.name));
-            const label = document.createElement("span");
-            label.className = "progress-text";
-            const button = document.createElement("button");
-            button.type = "button";
-            button.className = "cancel";
-            button.textContent = texts.cancelButton;
-            button.setAttribute("aria-label", texts.cancelButtonLabel(job.file.name));
-            button.addEventListener("click", () => cancel(job));
-            line.append(progress, " ", label, " ", button);
-            element.append(line);
-            job.progress = progress;
-            job.progressText = label;
-            renderProgress(job);
-            return;
+            renderWorking(job);
+        } else {
+            renderOutcome(job);
         }
+        if (focused) {
+            const again = focusKey && element.querySelector(`[data-focus-key="${focusKey}"]:not(:disabled)`);
+            (again || element).focus({ preventScroll: true });
+        }
+        announce(job);
+    }
+
+    function renderWorking(job) {
+        const line = document.createElement("p");
+        line.className = "status";
+        const progress = document.createElement("progress");
+        progress.max = Math.max(job.file.size, 1);
+        progress.value = job.bytesRead;
+        progress.setAttribute("aria-label", texts.progressLabel(job.file.name));
+        const label = document.createElement("span");
+        label.className = "progress-text";
+        const button = document.createElement("button");
+        button.type = "button";
+        button.className = "cancel";
+        button.dataset.focusKey = "cancel";
+        button.textContent = texts.cancelButton;
+        button.setAttribute("aria-label", texts.cancelButtonLabel(job.file.name));
+        button.addEventListener("click", () => cancel(job));
+        line.append(progress, " ", label, " ", button);
+        job.element.append(line);
+        job.progress = progress;
+        job.progressText = label;
+        renderProgress(job);
+    }
+
+    function renderOutcome(job) {
+        const element = job.element;
+        job.progress = job.progressText = null;
         const status = document.createElement("p");
         status.className = "status";
+        status.textContent = outcomeText(job);
         element.append(status);
-        if (job.state === "cancelled") {
-            status.textContent = texts.cancelled;
-            return;
-        }
-        const report = job.report;
-        if (job.state === "failed") {
-            status.textContent = texts.notConverted(failureText(report));
-        } else {
-            status.textContent = `${texts.converted} ${texts.summary(report.rows, report.polylines, report.lightweightPolylines)}`;
-        }
+        if (job.state === "cancelled") return;
         renderWarnings(job);
         if (job.state !== "done") return;
 
         const linkLine = document.createElement("p");
         const link = document.createElement("a");
         link.className = "download";
+        link.dataset.focusKey = "download";
         link.href = job.url;
         link.download = job.csvName;
         link.textContent = texts.download(job.csvName);
         linkLine.append(link);
         element.append(linkLine);
 
-        if (keepCanvas) {
-            element.append(keepCanvas);
-            const canvas = keepCanvas.querySelector("canvas");
-            canvas.setAttribute("aria-label", texts.previewLabel(job.file.name));
-            keepCanvas.querySelector(".preview-help").textContent = texts.previewHelp;
-            const cap = keepCanvas.querySelector(".preview-cap");
-            if (cap) cap.textContent = capText(report);
-        } else {
-            element.append(makePreview(job));
-        }
+        if (!job.preview) job.preview = makePreview(job);
+        const preview = job.preview;
+        element.append(preview.box);
+        preview.update();
+    }
+
+    // The one line that says how a drawing ended, on its card and to
+    // screen readers.
+    function outcomeText(job) {
+        const report = job.report;
+        if (job.state === "cancelled") return texts.cancelled;
+        if (job.state === "failed") return texts.notConverted(failureText(report));
+        return `${texts.converted} ${texts.summary(report.rows, report.polylines, report.lightweightPolylines)}`;
+    }
+
+    // The page's status line, which screen readers read out: one message
+    // for each drawing that has ended, told once (the progress is not).
+    function announce(job) {
+        if (job.state === "waiting" || job.state === "reading" || job.announced) return;
+        job.announced = true;
+        $("status-line").textContent = texts.outcome(job.file.name, outcomeText(job));
     }
 
     function capText(report) {
         return texts.previewCap(Math.min(report.verticesSeen, kPreviewPoints), report.verticesSeen);
     }
 
+    // A drawing's preview: its box, and update(), which puts the current
+    // language's texts in and redraws the canvas once the box is in the
+    // card again (a canvas taken out of the page and put back can show
+    // blank until it is drawn again).
     function makePreview(job) {
         const report = job.report;
         const box = document.createElement("div");
         box.className = "preview";
         if (!VernolakPreview.hasVertices(report.points)) {
             const empty = document.createElement("p");
-            empty.textContent = texts.previewEmpty;
             box.append(empty);
-            return box;
+            return { box, update: () => (empty.textContent = texts.previewEmpty) };
         }
         const canvas = document.createElement("canvas");
         canvas.tabIndex = 0;
+        canvas.dataset.focusKey = "preview";
         canvas.setAttribute("role", "img");
-        canvas.setAttribute("aria-label", texts.previewLabel(job.file.name));
         const help = document.createElement("p");
         help.className = "preview-help";
-        help.textContent = texts.previewHelp;
         box.append(canvas, help);
+        let cap = null;
         if (report.verticesSeen > kPreviewPoints) {
-            const cap = document.createElement("p");
+            cap = document.createElement("p");
             cap.className = "preview-cap";
-            cap.textContent = capText(report);
             box.append(cap);
         }
-        // Drawn once the box is in the page and has its size.
-        requestAnimationFrame(() => VernolakPreview.create(canvas, report.points));
-        return box;
+        let view = null;
+        const update = () => {
+            canvas.setAttribute("aria-label", texts.previewLabel(job.file.name));
+            help.textContent = texts.previewHelp;
+            if (cap) cap.textContent = capText(report);
+            // Drawn once the box is in the page and has its size.
+            requestAnimationFrame(() => {
+                if (!view) view = VernolakPreview.create(canvas, report.points);
+                else view.redraw();
+            });
+        };
+        return { box, update };
     }
 
     function failureText(report) {
@@ -294,6 +332,7 @@
         const report = job.report;
         const list = document.createElement("ul");
         list.className = "warnings";
+        job.offersTaken ??= new Set();
         const add = (kind, text, offer, changes) => {
             const item = document.createElement("li");
             item.dataset.warning = kind;
@@ -302,10 +341,17 @@
                 const button = document.createElement("button");
                 button.type = "button";
                 button.className = "offer";
+                button.dataset.focusKey = `offer-${kind}`;
                 button.textContent = offer;
+                // An offer is taken once; it stays so in the other language.
+                button.disabled = job.offersTaken.has(kind);
                 button.addEventListener("click", () => {
+                    job.offersTaken.add(kind);
                     button.disabled = true;
-                    addJob(job.batch, job.file, { ...job.options, ...changes }, job);
+                    const again = addJob(job.batch, job.file, { ...job.options, ...changes }, job);
+                    // The keyboard goes on at the new result, not at the
+                    // page's top where a disabled button would leave it.
+                    again.element.focus();
                     settleBatch(job.batch);
                     runNext();
                 });

@@ -156,7 +156,7 @@ var VernolakPreview = (() => {
 
         new ResizeObserver(() => (view ? draw() : fit())).observe(canvas);
         fit();
-        return { fit };
+        return { fit, redraw: () => (view ? draw() : fit()) };
     }
 
     function boundsOf(points) {

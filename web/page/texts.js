@@ -38,6 +38,7 @@ var VernolakTexts = {
         readFailed: "ファイルを読めません。選んだ後に変更または削除されていないか確かめて下さい",
         outOfMemory: "メモリが足りません",
         otherFailure: "変換中に問題が起きました",
+        outcome: (name, text) => `${name}：${text}`,
         summary: (rows, polylines, lightweight) =>
             `${rows.toLocaleString("ja")} 行、ポリライン ${polylines.toLocaleString("ja")} 本` +
             (lightweight > 0 ? `（うちライトウェイト ${lightweight.toLocaleString("ja")} 本）` : ""),
@@ -96,8 +97,9 @@ var VernolakTexts = {
         readFailed: "the file cannot be read; it may have been changed or removed since it was chosen",
         outOfMemory: "not enough memory",
         otherFailure: "the conversion failed",
+        outcome: (name, text) => `${name}: ${text}`,
         summary: (rows, polylines, lightweight) =>
-            `${rows.toLocaleString("en")} rows, ${polylines.toLocaleString("en")} polylines` +
+            `${countOf(rows, "row", "rows")}, ${countOf(polylines, "polyline", "polylines")}` +
             (lightweight > 0 ? ` (${lightweight.toLocaleString("en")} of them lightweight)` : ""),
         optionsUsed: (separator, any, lightweight) =>
             `decimal separator "${separator}", line ends ${any ? "CR LF, CR and LF" : "CR LF and CR"}` +
@@ -107,7 +109,9 @@ var VernolakTexts = {
         zipMaking: "making the zip…",
         warnLineFeed: "Its lines end with LF alone, which the legacy reading takes for one line.",
         offerLineFeed: "Convert again, reading LF as a line end too",
-        warnLightweight: (count) => `${count.toLocaleString("en")} lightweight polylines (LWPOLYLINE) were not converted.`,
+        warnLightweight: (count) =>
+            `${countOf(count, "lightweight polyline (LWPOLYLINE) was", "lightweight polylines (LWPOLYLINE) were")} ` +
+            "not converted.",
         offerLightweight: "Convert again with lightweight polylines",
         warnBinary: "This is a binary DXF file. Save the drawing as ASCII (text) DXF.",
         warnDwg: "This is a DWG file, not DXF. Save the drawing as R12 or R13 DXF.",
@@ -119,6 +123,11 @@ var VernolakTexts = {
         previewEmpty: "No polyline to show.",
     },
 };
+
+// An English count with its noun: "1 polyline", "2 polylines".
+function countOf(count, one, other) {
+    return `${count.toLocaleString("en")} ${new Intl.PluralRules("en").select(count) === "one" ? one : other}`;
+}
 
 // A byte count for people: 1.5 MB, 980 kB (powers of 1000).
 function formatBytes(bytes, lang) {
