@@ -1,18 +1,24 @@
 #!/usr/bin/python3
-"""The page in a real browser: Debian's headless Chromium through Selenium,
+"""The page in a real browser (Debian's Chromium, Firefox ESR or WebKit),
 the page loaded from file://, its CSV files saved as a user saves them (a
 click on the link) and compared byte for byte with the converter's.
 
     page_test.py GROUP --page PAGE --reference "CONVERTER..." --fixtures DIR --corpus DIR
 
 GROUP is one of:
-  conversions  every fixture and real drawing in each option combination,
-               several drawings at once, and the zip's contents
-  warnings     each of the converter's warnings and its offer; cancel
-  language     the browser's language decides the texts and the separator
-Every group also checks that no request left the page and that no
-Content-Security-Policy violation was reported. Exit status 0 when all
-passed, 1 otherwise, 77 when Selenium or Chromium is missing.
+  conversions    every fixture and real drawing in each option combination,
+                 several drawings at once, and the zip's contents
+  warnings       each of the converter's warnings and its offer; cancel
+  language       the browser's language decides the texts and the separator
+  accessibility  axe-core's rules in both languages, before and after
+                 conversions (--node-modules: where axe-core is)
+  main           the main paths, for every browser: a real drawing, a zip,
+                 the offers, both languages, the status line, the focus,
+                 cancel
+--browser chromium (the default), firefox or webkit. Every group also checks
+that the page reported no error; in Chromium, that no request left the page
+and that no Content-Security-Policy violation was reported. Exit status 0
+when all passed, 1 otherwise, 77 when the browser or its driver is missing.
 """
 import argparse
 import base64
@@ -27,6 +33,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 import zipfile
 
 try:
@@ -498,7 +505,7 @@ def test_warnings(browser, reference, args, failures):
         # Both conversions give a link of the same name: the second one
         # saved is the offer's.
         links = browser.driver.find_elements(By.CSS_SELECTOR, "li.result a.download")
-        offer_saved = browser.save_links(f'li.result:nth-child(2) a.download')
+        offer_saved = browser.save_links('li.result:nth-child(2) a.download')
         failures.check(offer_saved.get(csv_name(drawing)) == expected,
                        f"{drawing.name}: the offer's CSV is not the converter's with {offer}")
         failures.check(len(links) == 2, f"{drawing.name}: {len(links)} links after the offer")
@@ -729,17 +736,16 @@ def test_accessibility(browser, reference, args, failures):
     browser.run(axe + "\n;return true;")
 
     def check(label):
-        violations = browser.run("""const result = await axe.run(document, { resultTypes: ["violations"] });
-            return result.violations.filter((v) => v.impact === "serious" || v.impact === "critical")
-                .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);""") \
-            if browser.engine != "chromium" else browser.driver.execute_async_script("""
+        # The rules that passed are counted too: a run that checked nothing
+        # would pass as well.
+        passed, violations = browser.driver.execute_async_script("""
             const done = arguments[arguments.length - 1];
-            axe.run(document, { resultTypes: ["violations"] }).then((result) => done(result.violations
+            axe.run(document).then((result) => done([result.passes.length, result.violations
                 .filter((v) => v.impact === "serious" || v.impact === "critical")
-                .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`)),
-                (error) => done([String(error)]));""")
-        failures.check(not violations, f"{label}: {violations}")
-        print(f"axe, {label}: {len(violations)} serious or critical violations", flush=True)
+                .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`)]),
+                (error) => done([0, [String(error)]]));""")
+        failures.check(passed >= 10 and not violations, f"{label}: {passed} rules passed; {violations}")
+        print(f"axe, {label}: {passed} rules passed, {len(violations)} serious or critical violations", flush=True)
 
     for lang in ("ja", "en"):
         browser.set_language(lang)
@@ -823,6 +829,9 @@ def main():
                 {"conversions": test_conversions, "warnings": test_warnings, "main": test_main,
                  "accessibility": test_accessibility}[args.group](browser, reference, args, failures)
                 browser.check_nothing_left(failures)
+            except Exception as error:  # the page did not get where the group needs it
+                traceback.print_exc()
+                failures.check(False, f"{args.group} stopped: {type(error).__name__}: {error}")
             finally:
                 browser.quit()
     finally:
