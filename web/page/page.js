@@ -6,9 +6,6 @@
 (() => {
     // Points kept for a drawing's preview; beyond them the page says so.
     const kPreviewPoints = 500000;
-    // CSV chunks are gathered into one Blob per this many bytes, so that the
-    // browser can keep them out of the page's memory.
-    const kFoldBytes = 16 << 20;
     // A page test's hook: ?test-out-of-memory gives the engine no more
     // memory than it starts with and keeps every point for the preview, so
     // that a large drawing runs out of memory.
@@ -105,14 +102,10 @@
                 readSlice(job, message.offset, message.size);
                 break;
             case "chunk":
-                job.pending.push(message.bytes);
-                job.pendingBytes += message.bytes.byteLength;
-                if (job.pendingBytes >= kFoldBytes) foldChunks(job);
+                job.parts.push(message.blob);
                 break;
             case "discard":
                 job.parts = [];
-                job.pending = [];
-                job.pendingBytes = 0;
                 break;
             case "report":
                 // A run that failed inside the engine leaves the worker's
@@ -148,12 +141,6 @@
         });
     }
 
-    function foldChunks(job) {
-        job.parts.push(new Blob(job.pending));
-        job.pending = [];
-        job.pendingBytes = 0;
-    }
-
     function runNext() {
         if (running || queue.length === 0) return;
         running = queue.shift();
@@ -174,11 +161,10 @@
 
     function finishJob(job, report) {
         if (report.succeeded) {
-            foldChunks(job);
             job.csv = new Blob(job.parts, { type: "text/csv" });
             job.url = URL.createObjectURL(job.csv);
         }
-        job.parts = job.pending = [];
+        job.parts = [];
         job.report = report;
         job.state = report.succeeded ? "done" : "failed";
         running = null;
@@ -198,7 +184,7 @@
             if (index < 0) return;
             queue.splice(index, 1);
         }
-        job.parts = job.pending = [];
+        job.parts = [];
         job.state = "cancelled";
         render(job);
         settleBatch(job.batch);
@@ -238,7 +224,7 @@
     function addJob(batch, file, options, after) {
         const job = {
             id: nextId++, batch, file, options, state: "waiting", bytesRead: 0,
-            parts: [], pending: [], pendingBytes: 0, csv: null, url: null, report: null,
+            parts: [], csv: null, url: null, report: null,
             csvName: csvNameOf(file.name),
         };
         job.element = document.createElement("li");

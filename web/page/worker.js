@@ -15,7 +15,7 @@
 //               {type: "slice", id, bytes} (an ArrayBuffer, transferred;
 //                null when the page could not read it)
 // Messages out: {type: "ready"}, {type: "read", id, offset, size},
-//               {type: "chunk", id, bytes} (an ArrayBuffer, transferred),
+//               {type: "chunk", id, blob} (a block of the CSV),
 //               {type: "discard", id}, {type: "report", id, report}
 "use strict";
 
@@ -129,9 +129,10 @@ async function convert(request) {
     engine.vernolakOptions = request.options;
     engine.vernolakDrawing = feed;
     engine.vernolakCsv = {
+        // Each block becomes a Blob at once, which the browser can keep out
+        // of the worker's and the page's memory; the page joins them.
         write(heap, pointer, size) {
-            const bytes = heap.slice(pointer, pointer + size).buffer;
-            postMessage({ type: "chunk", id, bytes }, [bytes]);
+            postMessage({ type: "chunk", id, blob: new Blob([heap.subarray(pointer, pointer + size)]) });
         },
         finish() {},
         discard() {
