@@ -6,12 +6,10 @@
 (() => {
     // Points kept for a drawing's preview; beyond them the page says so.
     const kPreviewPoints = 500000;
-    // CSV chunks are gathered into one Blob per this many bytes, so that the
-    // browser can keep them out of the page's memory.
-    const kFoldBytes = 16 << 20;
-    // ConversionStep values of the engine's report.
-    const kStepReadInput = 4;
-    const kStepOutOfMemory = 8;
+    // A page test's hook: ?test-out-of-memory gives the engine no more
+    // memory than it starts with and keeps every point for the preview, so
+    // that a large drawing runs out of memory.
+    const kTestOutOfMemory = new URLSearchParams(location.search).has("test-out-of-memory");
 
     const $ = (id) => document.getElementById(id);
     // The page's fixed texts: element id and key of the text table.
@@ -26,18 +24,73 @@
     let texts = VernolakTexts.ja;
 
     // --- the worker ------------------------------------------------------------
-    const workerUrl = URL.createObjectURL(
-        new Blob([$("worker-source").textContent], { type: "text/javascript" }));
+    // What the page needs of the browser: WebAssembly with its 128-bit
+    // vectors (the engine's line search uses them) and workers. A tiny
+    // module with one vector instruction tells whether the vectors are there.
+    const kSimdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
+        10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11]);
+
+    function missingFeatures() {
+        const missing = [];
+        if (typeof WebAssembly !== "object" || typeof WebAssembly.validate !== "function") {
+            missing.push("WebAssembly");
+        } else {
+            try {
+                if (!WebAssembly.validate(kSimdProbe)) missing.push("WebAssembly SIMD");
+            } catch (error) {
+                missing.push("WebAssembly SIMD");
+            }
+        }
+        if (typeof Worker !== "function") missing.push("Web Workers");
+        if (typeof Blob !== "function" || typeof URL.createObjectURL !== "function") missing.push("Blob");
+        return missing;
+    }
+    const missing = missingFeatures();
+
+    let workerUrl = null;
     let worker = null;
     const queue = [];    // jobs waiting
     let running = null;  // the job the worker converts
 
+    // A fresh worker: the first one, and after one that failed or was
+    // stopped. Returns false when the browser would not start it.
     function startWorker() {
-        worker = new Worker(workerUrl);
-        worker.onmessage = (event) => onWorkerMessage(event.data);
-        worker.onerror = (event) => {
+        try {
+            if (!workerUrl) {
+                workerUrl = URL.createObjectURL(
+                    new Blob([$("worker-source").textContent], { type: "text/javascript" }));
+            }
+            worker = new Worker(workerUrl);
+        } catch (error) {
+            worker = null;
+            return false;
+        }
+        const started = worker;
+        worker.onmessage = (event) => {
+            if (worker === started) onWorkerMessage(event.data);
+        };
+        // The worker died (its script failed, or the browser ended it): the
+        // drawing it had fails, and the next one gets a fresh worker.
+        worker.onerror = worker.onmessageerror = (event) => {
             event.preventDefault();
-            if (running) finishJob(running, { succeeded: false, failedStep: -1, error: String(event.message || "") });
+            if (worker !== started) return;
+            stopWorker();
+            if (running) finishJob(running, failedReport("worker-stopped", event.message));
+        };
+        return true;
+    }
+
+    function stopWorker() {
+        if (worker) worker.terminate();
+        worker = null;
+    }
+
+    // The report of a run that the engine could not give, in its form.
+    function failedReport(step, error) {
+        return {
+            succeeded: false, failedStep: step, failedPath: "", error: String(error || ""), rows: 0,
+            polylines: 0, lightweightPolylines: 0, lightweightPolylinesSkipped: 0, warnings: [],
+            points: null, verticesSeen: 0,
         };
     }
 
@@ -45,30 +98,47 @@
         const job = running;
         if (!job || message.id !== job.id) return;
         switch (message.type) {
-            case "progress":
-                job.bytesRead = message.bytesRead;
-                renderProgress(job);
+            case "read":
+                readSlice(job, message.offset, message.size);
                 break;
             case "chunk":
-                job.pending.push(message.bytes);
-                job.pendingBytes += message.bytes.byteLength;
-                if (job.pendingBytes >= kFoldBytes) foldChunks(job);
+                job.parts.push(message.blob);
                 break;
             case "discard":
                 job.parts = [];
-                job.pending = [];
-                job.pendingBytes = 0;
                 break;
             case "report":
+                // A run that failed inside the engine leaves the worker's
+                // module behind; the worker starts a fresh one itself.
                 finishJob(job, message.report);
                 break;
         }
     }
 
-    function foldChunks(job) {
-        job.parts.push(new Blob(job.pending));
-        job.pending = [];
-        job.pendingBytes = 0;
+    // Reads the slice of the drawing that the worker asks for and hands it
+    // over (transferred, not copied). The page reads it, not the worker: a
+    // worker of a page opened from disk may not be allowed to (WebKit).
+    function readSlice(job, offset, size) {
+        const asked = worker;
+        const answer = (bytes) => {
+            if (running !== job || worker !== asked) return;
+            if (bytes) {
+                job.bytesRead = offset + bytes.byteLength;
+                renderProgress(job);
+            }
+            asked.postMessage({ type: "slice", id: job.id, bytes }, bytes ? [bytes] : []);
+        };
+        blobBytes(job.file.slice(offset, offset + size)).then(answer, () => answer(null));
+    }
+
+    function blobBytes(blob) {
+        if (typeof blob.arrayBuffer === "function") return blob.arrayBuffer();
+        return new Promise((resolve, reject) => {
+            const reader = new FileReader();
+            reader.onload = () => resolve(reader.result);
+            reader.onerror = () => reject(reader.error);
+            reader.readAsArrayBuffer(blob);
+        });
     }
 
     function runNext() {
@@ -76,25 +146,25 @@
         running = queue.shift();
         running.state = "reading";
         render(running);
-        if (!worker) startWorker();
+        if (!worker && !startWorker()) {
+            finishJob(running, failedReport("engine-start"));
+            return;
+        }
         worker.postMessage({
             type: "convert",
             id: running.id,
-            file: running.file,
-            separator: running.options.separator,
-            lineEndsAny: running.options.lineEndsAny,
-            lightweight: running.options.lightweight,
-            maxPoints: kPreviewPoints,
+            size: running.file.size,
+            options: { ...running.options, previewPoints: kTestOutOfMemory ? 0x7fffffff : kPreviewPoints },
+            testOutOfMemory: kTestOutOfMemory,
         });
     }
 
     function finishJob(job, report) {
         if (report.succeeded) {
-            foldChunks(job);
             job.csv = new Blob(job.parts, { type: "text/csv" });
             job.url = URL.createObjectURL(job.csv);
         }
-        job.parts = job.pending = [];
+        job.parts = [];
         job.report = report;
         job.state = report.succeeded ? "done" : "failed";
         running = null;
@@ -107,15 +177,14 @@
         if (job === running) {
             // The engine runs without a break until the drawing's end; the
             // worker is stopped and a fresh one takes the next drawing.
-            worker.terminate();
-            worker = null;
+            stopWorker();
             running = null;
         } else {
             const index = queue.indexOf(job);
             if (index < 0) return;
             queue.splice(index, 1);
         }
-        job.parts = job.pending = [];
+        job.parts = [];
         job.state = "cancelled";
         render(job);
         settleBatch(job.batch);
@@ -127,10 +196,11 @@
     const allBatches = [];
 
     function currentOptions() {
+        // The engine's options, by the names that web_conversion.cpp gives them.
         return {
-            separator: $("separator").value,
+            decimalSeparator: $("separator").value,
             lineEndsAny: $("line-ends").value === "any",
-            lightweight: $("lightweight").checked,
+            lightweightPolylines: $("lightweight").checked,
         };
     }
 
@@ -154,7 +224,7 @@
     function addJob(batch, file, options, after) {
         const job = {
             id: nextId++, batch, file, options, state: "waiting", bytesRead: 0,
-            parts: [], pending: [], pendingBytes: 0, csv: null, url: null, report: null,
+            parts: [], csv: null, url: null, report: null,
             csvName: csvNameOf(file.name),
         };
         job.element = document.createElement("li");
@@ -194,7 +264,7 @@
         heading.textContent = job.file.name;
         const used = document.createElement("p");
         used.className = "options-used";
-        used.textContent = texts.optionsUsed(job.options.separator, job.options.lineEndsAny, job.options.lightweight);
+        used.textContent = texts.optionsUsed(job.options.decimalSeparator, job.options.lineEndsAny, job.options.lightweightPolylines);
         element.append(heading, used);
 
         if (job.state === "waiting" || job.state === "reading") {
@@ -320,11 +390,34 @@
         return { box, update };
     }
 
+    // Why a drawing did not convert, by the step that failed: the engine's
+    // names, and the page's own for an engine that would not start or a
+    // worker that died.
     function failureText(report) {
-        if (report.failedStep === kStepReadInput) return texts.readFailed;
-        if (report.failedStep === kStepOutOfMemory) return texts.outOfMemory;
+        const byStep = {
+            "read-input": texts.readFailed,
+            "out-of-memory": texts.outOfMemory,
+            "engine-start": texts.engineFailed,
+            "worker-stopped": texts.workerStopped,
+        };
+        if (byStep[report.failedStep]) return byStep[report.failedStep];
         return report.error ? `${texts.otherFailure}: ${report.error}` : texts.otherFailure;
     }
+
+    // The texts of the engine's warnings, and the offers to convert the
+    // drawing again with the option that reads it.
+    const kWarnings = {
+        "dwg-file": { text: () => texts.warnDwg },
+        "binary-dxf": { text: () => texts.warnBinary },
+        "line-feed-line-ends": {
+            text: () => texts.warnLineFeed, offer: () => texts.offerLineFeed, changes: { lineEndsAny: true },
+        },
+        "no-entities-section": { text: () => texts.warnNoEntities },
+        "lightweight-polylines-left-out": {
+            text: (report) => texts.warnLightweight(report.lightweightPolylinesSkipped),
+            offer: () => texts.offerLightweight, changes: { lightweightPolylines: true },
+        },
+    };
 
     // The converter's warnings about the drawing, with the offers to convert
     // it again with the option that reads it.
@@ -359,16 +452,12 @@
             }
             list.append(item);
         };
-        if (report.binaryDxf) add("binary", texts.warnBinary);
-        if (report.dwgFile) add("dwg", texts.warnDwg);
-        if (report.lineFeedInsideLine) add("line-feed", texts.warnLineFeed, texts.offerLineFeed, { lineEndsAny: true });
-        if (report.lightweightPolylinesSkipped > 0) {
-            add("lightweight", texts.warnLightweight(report.lightweightPolylinesSkipped), texts.offerLightweight,
-                { lightweight: true });
-        }
-        if (report.succeeded && !report.entitiesSectionFound && !report.binaryDxf && !report.dwgFile &&
-            !report.lineFeedInsideLine) {
-            add("no-entities", texts.warnNoEntities);
+        // The engine's warnings, in its order; which ones a drawing gets is
+        // the engine's rule, the same as the converter's.
+        for (const name of report.warnings) {
+            const warning = kWarnings[name];
+            if (!warning) continue;
+            add(name, warning.text(report), warning.offer && warning.offer(), warning.changes);
         }
         if (list.children.length > 0) job.element.append(list);
     }
@@ -388,6 +477,7 @@
     // Once every drawing of a batch of several has its result, one zip holds
     // the CSV file of each drawing, from its latest conversion.
     function settleBatch(batch) {
+        if (batch.cleared) return;
         const token = ++batch.zipToken;
         if (batch.zipUrl) URL.revokeObjectURL(batch.zipUrl);
         batch.zipUrl = null;
@@ -399,8 +489,10 @@
         if (latest.size < 2) return;
         batch.zipElement.textContent = texts.zipMaking;
         const entries = [...latest.values()].map((job) => ({ name: job.csvName, blob: job.csv }));
-        VernolakZip.make(entries).then((zip) => {
-            if (token !== batch.zipToken) return;
+        // A zip that a later result or "Clear" made useless stops reading.
+        const stale = () => token !== batch.zipToken || batch.cleared;
+        VernolakZip.make(entries, stale).then((zip) => {
+            if (!zip || stale()) return;
             batch.zipUrl = URL.createObjectURL(zip);
             batch.zipCount = entries.length;
             renderZip(batch);
@@ -432,6 +524,7 @@
             return item;
         }));
         for (const [id, key] of kStaticTexts) set(id, texts[key]);
+        renderUnsupported();
         for (const batch of allBatches) {
             for (const job of batch.jobs) render(job);
             renderZip(batch);
@@ -487,12 +580,22 @@
         window.addEventListener("drop", (event) => event.preventDefault());
     }
 
+    // Drops every result: the conversions stop, every Blob URL that the
+    // results made is revoked, and no zip is made for them any more.
     $("clear").addEventListener("click", () => {
+        for (const batch of allBatches) {
+            batch.cleared = true;
+            for (const job of batch.jobs) job.cleared = true;
+        }
         for (const job of [...queue]) cancel(job);
         if (running) cancel(running);
         for (const batch of allBatches) {
-            for (const job of batch.jobs) if (job.url) URL.revokeObjectURL(job.url);
+            for (const job of batch.jobs) {
+                if (job.url) URL.revokeObjectURL(job.url);
+                job.url = job.csv = null;
+            }
             if (batch.zipUrl) URL.revokeObjectURL(batch.zipUrl);
+            batch.zipUrl = null;
         }
         allBatches.length = 0;
         $("batches").replaceChildren();
@@ -500,9 +603,20 @@
     });
     $("language").addEventListener("change", () => applyTexts($("language").value));
 
+    // A browser without what the page needs is told so, and offered nothing
+    // to convert.
+    function renderUnsupported() {
+        if (missing.length === 0) return;
+        const line = $("unsupported");
+        line.textContent = texts.unsupported(missing);
+        line.hidden = false;
+        $("files").disabled = true;
+        $("drop-zone").classList.add("disabled");
+    }
+
     setUpOptions();
-    setUpDropZone();
+    if (missing.length === 0) setUpDropZone();
     applyTexts((navigator.language || "").toLowerCase().startsWith("ja") ? "ja" : "en");
     renderEmpty();
-    startWorker();
+    if (missing.length === 0) startWorker();
 })();

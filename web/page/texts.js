@@ -61,6 +61,10 @@ var VernolakTexts = {
         previewCap: (shown, total) =>
             `点が多いため、最初の ${shown.toLocaleString("ja")} 点（全 ${total.toLocaleString("ja")} 点中）だけを表示しています。`,
         previewEmpty: "表示するポリラインはありません。",
+        engineFailed: "このブラウザーでは変換エンジンを起動できません",
+        workerStopped: "変換エンジンが途中で止まりました",
+        unsupported: (missing) =>
+            `このブラウザーでは変換できません（${missing.join("、")} がありません）。最新の Chrome、Edge、Firefox 又は Safari をお使い下さい。`,
     },
     en: {
         lang: "en",
@@ -121,6 +125,10 @@ var VernolakTexts = {
         previewCap: (shown, total) =>
             `Only the first ${shown.toLocaleString("en")} of ${total.toLocaleString("en")} points are drawn.`,
         previewEmpty: "No polyline to show.",
+        engineFailed: "the converter cannot start in this browser",
+        workerStopped: "the converter stopped unexpectedly",
+        unsupported: (missing) =>
+            `This browser cannot convert drawings: it lacks ${missing.join(", ")}. Use a current Chrome, Edge, Firefox or Safari.`,
     },
 };
 

@@ -10,6 +10,10 @@ GROUP is one of:
                  several drawings at once, and the zip's contents
   warnings       each of the converter's warnings and its offer; cancel
   language       the browser's language decides the texts and the separator
+  failures       a drawing that cannot be read, memory running out, a worker
+                 that dies, an engine that cannot start, a browser without
+                 WebAssembly SIMD: each told, and the next drawing converts;
+                 "Clear" revokes its Blob URLs and makes no zip
   accessibility  axe-core's rules in both languages, before and after
                  conversions (--node-modules: where axe-core is)
   main           the main paths, for every browser: a real drawing, a zip,
@@ -27,6 +31,7 @@ import itertools
 import json
 import os
 import pathlib
+import re
 import shlex
 import shutil
 import subprocess
@@ -73,8 +78,9 @@ class Browser:
         self.language = language
         self.downloads = 0
 
-    def open(self, page):
-        self.goto(page if page.startswith("http://") else pathlib.Path(page).resolve().as_uri())
+    def open(self, page, query=""):
+        page = str(page)
+        self.goto((page if page.startswith("http://") else pathlib.Path(page).resolve().as_uri()) + query)
         self.wait(lambda: self.run('return document.readyState === "complete"'))
         self.watch_errors()
 
@@ -480,11 +486,14 @@ def test_warnings(browser, reference, args, failures):
     fixtures = pathlib.Path(args.fixtures)
     cases = [
         # drawing, the warning, the option its offer turns on
-        (fixtures / "lf_line_ends.dxf", "line-feed", ("any", False)),
-        (make_drawing(work, "two-kinds.dxf", TWO_KINDS), "lightweight", ("legacy", True)),
-        (make_drawing(work, "binary.dxf", b"AutoCAD Binary DXF\r\n\x1a\x00" + bytes(range(256))), "binary", None),
-        (make_drawing(work, "drawing.dwg", b"AC1015\x00\x00\x00\x00\x00\x00\x03\x00" + bytes(64)), "dwg", None),
-        (fixtures / "no_entities_section.dxf", "no-entities", None),
+        # The engine's names; a DWG or binary DXF file with LF bytes gets
+        # its own warning alone, as in the converter.
+        (fixtures / "lf_line_ends.dxf", "line-feed-line-ends", ("any", False)),
+        (make_drawing(work, "two-kinds.dxf", TWO_KINDS), "lightweight-polylines-left-out", ("legacy", True)),
+        (make_drawing(work, "binary.dxf", b"AutoCAD Binary DXF\r\n\x1a\x00" + bytes(range(256))), "binary-dxf", None),
+        (make_drawing(work, "drawing.dwg", b"AC1015\x00\x00\x00\x00\x00\x00\x03\x00\n" + bytes(64) + b"\n"),
+         "dwg-file", None),
+        (fixtures / "no_entities_section.dxf", "no-entities-section", None),
     ]
     browser.open(args.page)
     browser.set_options(".", "legacy", False)
@@ -620,11 +629,11 @@ def test_main(browser, reference, args, failures):
     offered = [fixtures / "lf_line_ends.dxf", two_kinds]
     browser.set_options(",", "legacy", False)
     results = browser.convert(offered)
-    failures.check([r["warnings"] for r in results] == [["line-feed"], ["lightweight"]],
-                   f"{engine}: warnings {results}")
+    failures.check([r["warnings"] for r in results] ==
+                   [["line-feed-line-ends"], ["lightweight-polylines-left-out"]], f"{engine}: warnings {results}")
     failures.check(results[1]["status"].endswith("1 行、ポリライン 1 本"),
                    f"{engine}: the Japanese count reads {results[1]['status']!r}")
-    for warning in ("line-feed", "lightweight"):
+    for warning in ("line-feed-line-ends", "lightweight-polylines-left-out"):
         browser.click(f'.warnings li[data-warning="{warning}"] button.offer')
         failures.check(focused_result(browser) in (d.name for d in offered),
                        f"{engine}: after the {warning} offer the focus is on {focused_result(browser)}")
@@ -648,7 +657,7 @@ def test_main(browser, reference, args, failures):
         statuses: [...document.querySelectorAll("li.result .status")].map((s) => s.textContent),
         zips: [...document.querySelectorAll("a.zip-link")].map((a) => a.textContent),
         offers: [...document.querySelectorAll("button.offer")].map((b) => b.disabled),
-        lightweight: document.querySelector('.warnings li[data-warning="lightweight"]').textContent};""")
+        lightweight: document.querySelector('.warnings li[data-warning="lightweight-polylines-left-out"]').textContent};""")
     failures.check(len(page["statuses"]) == 4 and all(s.startswith("Converted.") for s in page["statuses"]) and
                    len(page["zips"]) == 1 and page["zips"][0].startswith("Save all"),
                    f"{engine}: after the switch the results read {page}")
@@ -715,9 +724,14 @@ def test_main(browser, reference, args, failures):
     print(f"{engine}: cancel by keyboard: no CSV, the focus on the result, the next drawing converts", flush=True)
     # The preview, moved into its card rebuilt in the other language, is
     # still drawn.
-    before = has_drawing(browser.screenshot("li.result canvas"))
+    def drawn():
+        try:
+            return browser.wait(lambda: has_drawing(browser.screenshot("li.result canvas")), timeout=10, step=0.2)
+        except TimeoutError:
+            return False
+    before = drawn()
     browser.set_language("en")
-    after = has_drawing(browser.screenshot("li.result canvas"))
+    after = drawn()
     failures.check(before and after, f"{engine}: the preview drawn before the switch {before}, after it {after}")
     print(f"{engine}: the preview after the language switch", flush=True)
     big.unlink()
@@ -753,7 +767,7 @@ def test_accessibility(browser, reference, args, failures):
     browser.convert([fixtures / "closed_and_open.dxf", fixtures / "lf_line_ends.dxf",
                      make_drawing(work, "two-kinds.dxf", TWO_KINDS),
                      make_drawing(work, "drawing.dwg", b"AC1015\x00\x00\x00\x00\x00\x00\x03\x00" + bytes(64))])
-    browser.click('.warnings li[data-warning="line-feed"] button.offer')
+    browser.click('.warnings li[data-warning="line-feed-line-ends"] button.offer')
     browser.wait(lambda: browser.settled(5))
     browser.wait(lambda: browser.count("a.zip-link"), timeout=60)
     for lang in ("en", "ja"):
@@ -786,9 +800,130 @@ def test_language(browser_for, reference, args, failures):
             browser.quit()
 
 
+def page_variant(page, work, name, change):
+    """A copy of the page with its worker's script changed by change(text)."""
+    html = pathlib.Path(page).read_text(encoding="utf-8")
+    start = html.index('id="worker-source">') + len('id="worker-source">')
+    end = html.index("</script>", start)
+    path = work / name
+    path.write_text(html[:start] + change(html[start:end]) + html[end:], encoding="utf-8")
+    return path
+
+
+def test_failures(browser, reference, args, failures):
+    work = browser.work / "drawings"
+    work.mkdir()
+    fixtures = pathlib.Path(args.fixtures)
+    good = fixtures / "closed_and_open.dxf"
+    good_csv = good.with_suffix(".csv").read_bytes()
+    texts = {"read-input": "the file cannot be read", "out-of-memory": "not enough memory",
+             "engine-start": "the converter cannot start", "worker-stopped": "the converter stopped"}
+
+    def check_failed_then_good(label, results, name, step):
+        by_name = {r["name"]: r for r in results}
+        failed = by_name.get(name)
+        failures.check(failed and failed["state"] == "failed" and texts[step] in failed["status"]
+                       and failed["link"] is None, f"{label}: {failed}, expected {texts[step]!r}")
+        saved = browser.save_links(f'li.result[data-name="{good.name}"] a.download')
+        failures.check(saved.get(csv_name(good)) == good_csv, f"{label}: the next drawing did not convert")
+        print(f"{label}: told ({failed and failed['status']}), the next drawing converts", flush=True)
+
+    # A drawing removed after it was chosen, while another one converts.
+    vertex = crlf("0\nVERTEX\n10\n1234567.891\n20\n7654321.123\n30\n0.0\n" * 20000)
+    big = work / "first.dxf"
+    with open(big, "wb") as out:
+        out.write(crlf("0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n70\n1\n"))
+        while out.tell() < 60_000_000:
+            out.write(vertex)
+        out.write(crlf("0\nSEQEND\n0\nENDSEC\n0\nEOF\n"))
+    gone = make_drawing(work, "gone.dxf", good.read_bytes())
+    browser.open(args.page)
+    browser.set_options(".", "legacy", False)
+    browser.driver.find_element(By.ID, "files").send_keys(f"{big.resolve()}\n{gone.resolve()}")
+    gone.unlink()
+    results = browser.convert([good], timeout=180)
+    check_failed_then_good("removed after choosing", results, "gone.dxf", "read-input")
+    big.unlink()
+
+    # Memory runs out: the page's test hook keeps every point for the
+    # preview and lets the engine's memory grow no more.
+    many = work / "many-points.dxf"
+    with open(many, "wb") as out:
+        out.write(crlf("0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n"))
+        block = crlf("0\nVERTEX\n10\n1\n20\n2\n" * 100000)
+        for _ in range(30):
+            out.write(block)
+        out.write(crlf("0\nSEQEND\n0\nENDSEC\n0\nEOF\n"))
+    browser.open(args.page, "?test-out-of-memory")
+    results = browser.convert([many, good], timeout=180)
+    check_failed_then_good("out of memory", results, many.name, "out-of-memory")
+    many.unlink()
+
+    # A worker that dies while it converts one drawing (its size marks it).
+    dies = make_drawing(work, "dies.dxf", b"0\r\nEOF\r\n" + b" " * 772)
+    dying = page_variant(args.page, work, "dying.html", lambda text: text + """
+        self.onmessage = ((original) => (event) => {
+            if (event.data.type === "convert" && event.data.size === 780) throw new Error("the worker dies");
+            original(event);
+        })(self.onmessage);""")
+    browser.open(dying)
+    results = browser.convert([dies, good])
+    check_failed_then_good("a worker that dies", results, dies.name, "worker-stopped")
+
+    # An engine that cannot start: the drawing says so, nothing hangs.
+    broken = page_variant(args.page, work, "broken.html",
+                          lambda text: re.sub(r'var kVernolakWasm = "[^"]*"', 'var kVernolakWasm = "AGFzbQ=="', text))
+    browser.open(broken)
+    results = browser.convert([good])
+    failures.check(results[0]["state"] == "failed" and texts["engine-start"] in results[0]["status"],
+                   f"an engine that cannot start: {results}")
+    print(f"an engine that cannot start: told ({results[0]['status']})", flush=True)
+
+    # "Clear" revokes every Blob URL that the results made, and no zip is
+    # made for them afterwards.
+    browser.open(args.page)
+    browser.driver.execute_script("""
+        window.madeUrls = []; window.revokedUrls = [];
+        const create = URL.createObjectURL, revoke = URL.revokeObjectURL;
+        URL.createObjectURL = (blob) => { const url = create(blob); window.madeUrls.push(url); return url; };
+        URL.revokeObjectURL = (url) => { window.revokedUrls.push(url); revoke(url); };""")
+    drawings = [fixtures / "closed_and_open.dxf", fixtures / "number_forms.dxf"]
+    browser.convert(drawings)
+    browser.wait(lambda: browser.driver.find_elements(By.CSS_SELECTOR, "a.zip-link"), timeout=60)
+    # Two results done and the third still converting: a cancel of the
+    # third would settle the batch and start its zip.
+    slow = work / "slow.dxf"
+    with open(slow, "wb") as out:
+        out.write(crlf("0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n70\n1\n"))
+        while out.tell() < 60_000_000:
+            out.write(vertex)
+        out.write(crlf("0\nSEQEND\n0\nENDSEC\n0\nEOF\n"))
+    browser.driver.find_element(By.ID, "files").send_keys(
+        "\n".join(str(d.resolve()) for d in drawings + [slow]))
+    browser.wait(lambda: browser.driver.execute_script(
+        'return document.querySelectorAll(".batch:first-child li.result[data-state=done]").length === 2 && '
+        'document.querySelector(".batch:first-child li.result[data-state=reading]");'))
+    browser.clear()
+    time.sleep(1.5)
+    urls = browser.driver.execute_script("return [window.madeUrls, window.revokedUrls]")
+    failures.check(len(urls[0]) >= 3 and set(urls[0]) <= set(urls[1]),
+                   f"clear: made {urls[0]}, revoked {urls[1]}")
+    print(f"clear: {len(urls[0])} Blob URLs made, {len(urls[1])} revoked", flush=True)
+
+    # A browser without WebAssembly SIMD is told so, and nothing is offered.
+    browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                   {"source": "WebAssembly.validate = () => false;"})
+    browser.open(args.page)
+    state = browser.driver.execute_script("""return {
+        text: document.getElementById("unsupported").hidden ? "" : document.getElementById("unsupported").textContent,
+        disabled: document.getElementById("files").disabled};""")
+    failures.check("WebAssembly SIMD" in state["text"] and state["disabled"], f"no SIMD: {state}")
+    print(f"no SIMD: {state['text']}", flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("group", choices=["conversions", "warnings", "language", "main", "accessibility"])
+    parser.add_argument("group", choices=["conversions", "warnings", "language", "failures", "main", "accessibility"])
     parser.add_argument("--browser", choices=sorted(BROWSERS), default="chromium")
     parser.add_argument("--page", required=True, help="the page's file (or its http:// address)")
     parser.add_argument("--reference", required=True, help="the converter's command")
@@ -826,8 +961,8 @@ def main():
             # language, switched to English on the way.
             browser = kind(work, "ja-JP" if args.group == "main" else "en-US")
             try:
-                {"conversions": test_conversions, "warnings": test_warnings, "main": test_main,
-                 "accessibility": test_accessibility}[args.group](browser, reference, args, failures)
+                {"conversions": test_conversions, "warnings": test_warnings, "failures": test_failures,
+                 "main": test_main, "accessibility": test_accessibility}[args.group](browser, reference, args, failures)
                 browser.check_nothing_left(failures)
             except Exception as error:  # the page did not get where the group needs it
                 traceback.print_exc()
