@@ -302,19 +302,38 @@ class WebKit(FixedFolderDownloads, SeleniumBrowser):
         home = work / "home"
         self.folder = home / "Downloads"
         self.folder.mkdir(parents=True)
-        (home / ".config").mkdir()
+        for folder in (".config", ".cache", ".local/share"):
+            (home / folder).mkdir(parents=True)
         (home / ".config" / "user-dirs.dirs").write_text('XDG_DOWNLOAD_DIR="$HOME/Downloads"\n')
         # The driver starts the browser with its own environment, which it
         # takes from this process.
         os.environ.update({"HOME": str(home), "XDG_CONFIG_HOME": str(home / ".config"),
                            "XDG_DATA_HOME": str(home / ".local" / "share"),
-                           "XDG_CACHE_HOME": str(home / ".cache"),
-                           "LANG": language.replace("-", "_") + ".UTF-8", "LC_ALL": ""})
+                           "XDG_CACHE_HOME": str(home / ".cache"), "LC_ALL": ""})
+        os.environ.update(self.locale_environment(language, work))
         options = WebKitGTKOptions()
         options.binary_location = self.programs[0]
         options.add_argument("--automation")
         self.driver = webdriver.WebKitGTK(executable_path=self.programs[1], options=options)
         self.driver.set_window_size(1280, 1000)
+
+
+    @staticmethod
+    def locale_environment(language, work):
+        """LANG for the language: the browser takes its language from it
+        only when the C library has that locale, so one missing from the
+        system is made for the test alone (LOCPATH)."""
+        name = language.replace("-", "_") + ".UTF-8"
+        have = subprocess.run(["locale", "-a"], capture_output=True, text=True, check=False).stdout
+        if name.lower().replace("utf-8", "utf8") in have.lower().split():
+            os.environ.pop("LOCPATH", None)
+            return {"LANG": name}
+        folder = work / "locales"
+        folder.mkdir(exist_ok=True)
+        # localedef exits 1 for mere warnings about the locale's sources.
+        subprocess.run(["localedef", "-i", language.replace("-", "_"), "-f", "UTF-8", str(folder / name)],
+                       capture_output=True, check=False)
+        return {"LANG": name, "LOCPATH": str(folder)}
 
 
 class Firefox(FixedFolderDownloads, Browser):
@@ -939,7 +958,7 @@ def main():
     if kind is WebKit and not os.environ.get("DISPLAY"):
         print("page_test.py: WebKit needs an X display (xvfb-run)", file=sys.stderr)
         return 77
-    Firefox.node_modules = args.node_modules
+    Firefox.node_modules = pathlib.Path(args.node_modules).resolve()
     if not args.page.startswith("http://") and not pathlib.Path(args.page).is_file():
         print(f"page_test.py: no page at {args.page}", file=sys.stderr)
         return 1
