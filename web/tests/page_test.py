@@ -309,7 +309,9 @@ class WebKit(FixedFolderDownloads, SeleniumBrowser):
         # takes from this process.
         os.environ.update({"HOME": str(home), "XDG_CONFIG_HOME": str(home / ".config"),
                            "XDG_DATA_HOME": str(home / ".local" / "share"),
-                           "XDG_CACHE_HOME": str(home / ".cache"), "LC_ALL": ""})
+                           "XDG_CACHE_HOME": str(home / ".cache"), "LC_ALL": "",
+                           # Its shader cache would outlive the test's folder.
+                           "MESA_SHADER_CACHE_DISABLE": "true"})
         os.environ.update(self.locale_environment(language, work))
         options = WebKitGTKOptions()
         options.binary_location = self.programs[0]
