@@ -99,7 +99,7 @@
         if (!job || message.id !== job.id) return;
         switch (message.type) {
             case "read":
-                readSlice(job, message.offset, message.size);
+                readSlice(job, message.offset, message.size, message.buffer);
                 break;
             case "chunk":
                 job.parts.push(message.blob);
@@ -117,18 +117,60 @@
 
     // Reads the slice of the drawing that the worker asks for and hands it
     // over (transferred, not copied). The page reads it, not the worker: a
-    // worker of a page opened from disk may not be allowed to (WebKit).
-    function readSlice(job, offset, size) {
+    // worker of a page opened from disk may not be allowed to (WebKit). The
+    // worker gives back the buffer of a slice it is done with, and the next
+    // slice is read into it where the browser can, so that a drawing of any
+    // size leaves no trail of buffers for the garbage collector.
+    function readSlice(job, offset, size, buffer) {
         const asked = worker;
-        const answer = (bytes) => {
+        const answer = (bytes, length) => {
             if (running !== job || worker !== asked) return;
+            // A slice shorter than asked for is a file that changed since it
+            // was chosen: a read failure, not a shorter drawing.
+            if (bytes && length !== size) bytes = null;
             if (bytes) {
-                job.bytesRead = offset + bytes.byteLength;
+                job.bytesRead = offset + length;
                 renderProgress(job);
             }
-            asked.postMessage({ type: "slice", id: job.id, bytes }, bytes ? [bytes] : []);
+            asked.postMessage({ type: "slice", id: job.id, bytes, length }, bytes ? [bytes] : []);
         };
-        blobBytes(job.file.slice(offset, offset + size)).then(answer, () => answer(null));
+        const blob = job.file.slice(offset, offset + size);
+        const read = buffer && buffer.byteLength >= size && canReadInto
+            ? readInto(blob, buffer)
+            : blobBytes(blob).then((bytes) => ({ bytes, length: bytes.byteLength }));
+        read.then((slice) => answer(slice.bytes, slice.length), () => answer(null, 0));
+    }
+
+    // Whether the browser reads a Blob into a buffer of the page's (a byte
+    // stream with a "bring your own buffer" reader).
+    const canReadInto = (() => {
+        try {
+            new Blob([]).stream().getReader({ mode: "byob" }).releaseLock();
+            return true;
+        } catch (error) {
+            return false;
+        }
+    })();
+
+    // Reads the whole blob into buffer; resolves to {bytes: the buffer, length}.
+    async function readInto(blob, buffer) {
+        const reader = blob.stream().getReader({ mode: "byob" });
+        let bytes = buffer;
+        let length = 0;
+        for (;;) {
+            const { done, value } = await reader.read(new Uint8Array(bytes, length, bytes.byteLength - length));
+            if (!value) throw new Error("the slice was not read");
+            bytes = value.buffer;
+            if (done) break;
+            length += value.byteLength;
+            if (length === bytes.byteLength) {
+                // Full: whatever the blob still has makes the slice too long.
+                const rest = await reader.read(new Uint8Array(1));
+                if (!rest.done) length += 1;
+                break;
+            }
+        }
+        return { bytes, length };
     }
 
     function blobBytes(blob) {

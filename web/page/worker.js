@@ -12,9 +12,11 @@
 //
 // Messages in:  {type: "convert", id, size, options} (the engine's options,
 //                as web_conversion.cpp lists them)
-//               {type: "slice", id, bytes} (an ArrayBuffer, transferred;
+//               {type: "slice", id, bytes, length} (an ArrayBuffer,
+//                transferred, with the slice in its first length bytes;
 //                null when the page could not read it)
-// Messages out: {type: "ready"}, {type: "read", id, offset, size},
+// Messages out: {type: "ready"}, {type: "read", id, offset, size, buffer}
+//                (buffer: one that the page may read the slice into),
 //               {type: "chunk", id, blob} (a block of the CSV),
 //               {type: "discard", id}, {type: "report", id, report}
 "use strict";
@@ -55,7 +57,7 @@ module().then(() => postMessage({ type: "ready" }), () => {});
 self.onmessage = (event) => {
     const message = event.data;
     if (message.type === "slice") {
-        if (feed && feed.id === message.id) feed.deliver(message.bytes);
+        if (feed && feed.id === message.id) feed.deliver(message.bytes, message.length);
     } else if (message.type === "convert") {
         // Whatever goes wrong, the page hears of it and the next drawing
         // is still converted.
@@ -78,34 +80,40 @@ class SliceFeed {
         this.position = 0;
     }
 
-    ask() {
+    // Asks for the slice after the last one asked for, giving back the
+    // buffer of a slice that the engine has taken whole (spare), for the
+    // page to read the next one into.
+    ask(spare) {
         if (this.asked >= this.size) {
             this.next = Promise.resolve(new Uint8Array(0));
             return;
         }
         const size = Math.min(kSliceBytes, this.size - this.asked);
         this.next = new Promise((resolve) => (this.resolve = resolve));
-        postMessage({ type: "read", id: this.id, offset: this.asked, size });
+        if (spare) postMessage({ type: "read", id: this.id, offset: this.asked, size, buffer: spare }, [spare]);
+        else postMessage({ type: "read", id: this.id, offset: this.asked, size });
         this.asked += size;
     }
 
-    deliver(bytes) {
+    deliver(bytes, length) {
         const resolve = this.resolve;
         this.resolve = null;
-        if (resolve) resolve(bytes ? new Uint8Array(bytes) : null);
+        if (resolve) resolve(bytes ? new Uint8Array(bytes, 0, length) : null);
     }
 
     // Up to size bytes from where the last read ended; empty at the end,
     // null when the page could not read the file.
     async read(size) {
         if (!this.current || this.position >= this.current.length) {
-            if (!this.next) this.ask();
+            // Every byte of the current slice is in the engine's memory now.
+            const spent = this.current && this.current.length > 0 ? this.current.buffer : null;
+            if (!this.next) this.ask(null);
             const bytes = await this.next;
             this.next = null;
             if (bytes === null) return null;
             this.current = bytes;
             this.position = 0;
-            if (bytes.length > 0) this.ask();
+            if (bytes.length > 0) this.ask(spent);
         }
         const part = this.current.subarray(this.position, this.position + size);
         this.position += part.length;
