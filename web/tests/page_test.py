@@ -172,6 +172,10 @@ class Browser:
                         raise TimeoutError(f"{name} was not saved")
             self.wait(lambda: not any(p.suffix in (".crdownload", ".part", ".download")
                                       for p in folder.iterdir()), timeout=60)
+            # Some browsers make the file before they write it.
+            sizes = []
+            self.wait(lambda: sizes.append((folder / name).stat().st_size) or sizes[-3:] == [sizes[-1]] * 3,
+                      timeout=60, step=0.1)
             saved[name] = (folder / name).read_bytes()
         return saved
 
@@ -812,8 +816,10 @@ def test_language(browser_for, reference, args, failures):
             drawing = pathlib.Path(args.fixtures) / "number_forms.dxf"
             browser.convert([drawing])
             saved = browser.save_links("li.result a.download")
-            failures.check(saved.get("number_forms.csv") == reference.convert(drawing, separator, "legacy", False),
-                           f"--lang={language}: the CSV is not the converter's with {separator!r}")
+            expected = reference.convert(drawing, separator, "legacy", False)
+            failures.check(saved.get("number_forms.csv") == expected,
+                           f"--lang={language}: the CSV is not the converter's with {separator!r}: "
+                           f"{saved.get('number_forms.csv')!r:.200} instead of {expected!r:.200}")
             print(f"--lang={language}: navigator.language {state['language']}, separator "
                   f"{state['separator']!r}, texts {state['lang']}", flush=True)
             browser.check_nothing_left(failures)
