@@ -133,7 +133,15 @@ class Browser:
         """Picks the drawings as a user does; returns the states of their results."""
         before = len(self.results())
         self.pick([str(pathlib.Path(p).resolve()) for p in paths])
-        return self.wait(lambda: self.settled(before + len(paths)), timeout)
+        return self.wait_settled(before + len(paths), timeout)
+
+    def wait_settled(self, count, timeout=60):
+        """The results once there are count of them and none is waiting or
+        being read; on a timeout, the error says where they stand."""
+        try:
+            return self.wait(lambda: self.settled(count), timeout)
+        except TimeoutError:
+            raise TimeoutError(f"not {count} results in time: {self.results()}") from None
 
     def results(self):
         return self.run("""
@@ -530,7 +538,7 @@ def test_warnings(browser, reference, args, failures):
         if offer is None:
             continue
         browser.driver.find_element(By.CSS_SELECTOR, f'.warnings li[data-warning="{warning}"] button').click()
-        results = browser.wait(lambda: browser.settled(2))
+        results = browser.wait_settled(2)
         saved = browser.save_links("li.result a.download")
         line_ends, lightweight = offer
         expected = reference.convert(drawing, ".", line_ends, lightweight)
@@ -658,11 +666,12 @@ def test_main(browser, reference, args, failures):
                    [["line-feed-line-ends"], ["lightweight-polylines-left-out"]], f"{engine}: warnings {results}")
     failures.check(results[1]["status"].endswith("1 行、ポリライン 1 本"),
                    f"{engine}: the Japanese count reads {results[1]['status']!r}")
-    for warning in ("line-feed-line-ends", "lightweight-polylines-left-out"):
+    for taken, warning in enumerate(("line-feed-line-ends", "lightweight-polylines-left-out"), start=1):
         browser.click(f'.warnings li[data-warning="{warning}"] button.offer')
         failures.check(focused_result(browser) in (d.name for d in offered),
                        f"{engine}: after the {warning} offer the focus is on {focused_result(browser)}")
-    browser.wait(lambda: browser.settled(4))
+        # The new result in place before the next click, which its card moves.
+        browser.wait_settled(2 + taken)
     browser.wait(lambda: browser.count("a.zip-link"), timeout=60)
     archive = browser.save_links("a.zip-link")["vernolak-csv.zip"]
     with zipfile.ZipFile(io.BytesIO(archive)) as zip_file:
@@ -793,7 +802,7 @@ def test_accessibility(browser, reference, args, failures):
                      make_drawing(work, "two-kinds.dxf", TWO_KINDS),
                      make_drawing(work, "drawing.dwg", b"AC1015\x00\x00\x00\x00\x00\x00\x03\x00" + bytes(64))])
     browser.click('.warnings li[data-warning="line-feed-line-ends"] button.offer')
-    browser.wait(lambda: browser.settled(5))
+    browser.wait_settled(5)
     browser.wait(lambda: browser.count("a.zip-link"), timeout=60)
     for lang in ("en", "ja"):
         browser.set_language(lang)
