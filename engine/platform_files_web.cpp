@@ -32,7 +32,13 @@ constexpr FileHandle kCsv = 2;
 // the file (it changed or went away since the user picked it). The glue's
 // read resolves to the bytes, or to null for a file that cannot be read.
 EM_ASYNC_JS(int, ReadDrawingSlice, (char* buffer, int size), {
-    const bytes = await Module["vernolakDrawing"].read(size);
+    let bytes = null;
+    try {
+        bytes = await Module["vernolakDrawing"].read(size);
+    } catch (error) {
+        // A read that fails in any way is the file's failure: the engine
+        // must hear of it, or it would wait for ever.
+    }
     if (!bytes) return -1;
     HEAPU8.set(bytes, buffer);
     return bytes.length;

@@ -80,6 +80,16 @@
         return true;
     }
 
+    // A worker that has said nothing for this long about the drawing it
+    // converts is stuck (the engine asks for a slice every few milliseconds):
+    // the drawing fails and the next one gets a fresh worker.
+    const kSilenceMilliseconds = 60000;
+    setInterval(() => {
+        if (!running || performance.now() - running.heard < kSilenceMilliseconds) return;
+        stopWorker();
+        finishJob(running, failedReport("worker-stopped", "no answer"));
+    }, 5000);
+
     function stopWorker() {
         if (worker) worker.terminate();
         worker = null;
@@ -97,6 +107,7 @@
     function onWorkerMessage(message) {
         const job = running;
         if (!job || message.id !== job.id) return;
+        job.heard = performance.now();
         switch (message.type) {
             case "read":
                 readSlice(job, message.offset, message.size, message.buffer);
@@ -138,7 +149,7 @@
         const read = buffer && buffer.byteLength >= size && canReadInto
             ? readInto(blob, buffer)
             : blobBytes(blob).then((bytes) => ({ bytes, length: bytes.byteLength }));
-        read.then((slice) => answer(slice.bytes, slice.length), () => answer(null, 0));
+        read.then((slice) => answer(slice.bytes, slice.length)).catch(() => answer(null, 0));
     }
 
     // Whether the browser reads a Blob into a buffer of the page's (a byte
@@ -187,6 +198,7 @@
         if (running || queue.length === 0) return;
         running = queue.shift();
         running.state = "reading";
+        running.heard = performance.now();
         render(running);
         if (!worker && !startWorker()) {
             finishJob(running, failedReport("engine-start"));
