@@ -86,8 +86,16 @@ def page_run(page, drawing, work):
     try:
         driver.get(pathlib.Path(page).resolve().as_uri())
         driver.execute_script('document.getElementById("separator").value = ".";')
-        time.sleep(1.0)  # the worker compiles the engine
+        # The worker compiles the engine and the browser settles: the sum
+        # before the pick is taken once it no longer changes.
         root = service.process.pid
+        previous = -1
+        for _ in range(40):
+            time.sleep(0.5)
+            current = pss_kib(descendants(root))
+            if abs(current - previous) < 1024:
+                break
+            previous = current
         before = pss_kib(descendants(root))
         sampler = Sampler(root)
         sampler.start()

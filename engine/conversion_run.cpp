@@ -179,6 +179,32 @@ const char* DescribeStep(ConversionStep step) {
     return "unknown failure";
 }
 
+const char* StepName(ConversionStep step) {
+    switch (step) {
+        case ConversionStep::None:
+            return "none";
+        case ConversionStep::OpenInput:
+            return "open-input";
+        case ConversionStep::SameFile:
+            return "same-file";
+        case ConversionStep::CreateOutput:
+            return "create-output";
+        case ConversionStep::ReadInput:
+            return "read-input";
+        case ConversionStep::WriteOutput:
+            return "write-output";
+        case ConversionStep::CloseOutput:
+            return "close-output";
+        case ConversionStep::CloseInput:
+            return "close-input";
+        case ConversionStep::OutOfMemory:
+            return "out-of-memory";
+        case ConversionStep::Cancelled:
+            return "cancelled";
+    }
+    return "unknown";
+}
+
 ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
                                            const std::string& CsvBasePath,
                                            const ConversionOptions& options) {

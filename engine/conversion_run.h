@@ -117,4 +117,8 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
 // A short English phrase for a step, such as "cannot create the output".
 const char* DescribeStep(ConversionStep step);
 
+// A stable name for a step ("read-input", "out-of-memory", ...), for front
+// ends that pass the report on as text (the page's worker).
+const char* StepName(ConversionStep step);
+
 }  // namespace vernolak

@@ -1,8 +1,15 @@
 // The file system of the page's worker: the drawing is the user's File,
-// read by slices with FileReaderSync, and the CSV goes out to the page in
-// chunks, so neither is ever whole in memory. The worker's glue
-// (web/worker.js) puts the current run's reader and writer on the module
-// object as vernolakDrawing and vernolakCsv; these functions only call them.
+// which the page reads slice by slice and hands to the worker, and the CSV
+// goes out to the page in chunks, so neither is ever whole in memory. The
+// worker's glue (web/worker.js) puts the current run's reader and writer on
+// the module object as vernolakDrawing and vernolakCsv; these functions
+// only call them.
+//
+// A read waits for the page's next slice: the module is built with
+// emscripten's Asyncify, which unwinds the engine's stack while the slice
+// is on its way and rewinds it when it has come. Only the functions on the
+// way to this read are made able to do so; the line search and the number
+// rules below them run as they are.
 //
 // How the rules of the converter map onto the page: there is one drawing
 // and one CSV per run, so every handle is one of two constants and a path
@@ -22,9 +29,20 @@ constexpr FileHandle kCsv = 2;
 
 // Copies up to size bytes of the drawing from where the last read ended into
 // buffer; returns the count (0 at the end) or -1 when the browser cannot read
-// the file (it changed or went away since the user picked it).
-EM_JS(int, ReadDrawingSlice, (char* buffer, int size),
-      { return Module["vernolakDrawing"].read(HEAPU8, buffer, size); });
+// the file (it changed or went away since the user picked it). The glue's
+// read resolves to the bytes, or to null for a file that cannot be read.
+EM_ASYNC_JS(int, ReadDrawingSlice, (char* buffer, int size), {
+    let bytes = null;
+    try {
+        bytes = await Module["vernolakDrawing"].read(size);
+    } catch (error) {
+        // A read that fails in any way is the file's failure: the engine
+        // must hear of it, or it would wait for ever.
+    }
+    if (!bytes) return -1;
+    HEAPU8.set(bytes, buffer);
+    return bytes.length;
+});
 
 // Starts a CSV; returns false when the page has no writer.
 EM_JS(int, BeginCsv, (), { return Module["vernolakCsv"] ? 1 : 0; });

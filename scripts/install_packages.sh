@@ -19,8 +19,12 @@ packages=(
     # window.
     g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine xdotool imagemagick
     # The page: emscripten (with Debian's node modules it needs), node and npm
-    # for the page's libraries, and the browser tests in headless Chromium.
+    # for the page's libraries and its tests' packages, and the browser tests:
+    # headless Chromium, Firefox ESR (driven by the npm puppeteer-core) and
+    # WebKit (MiniBrowser, in libwebkit2gtk-4.1-0, driven by WebKitWebDriver
+    # under Xvfb), pictures of the page read with PIL.
     emscripten node-acorn chromium chromium-driver python3-selenium
+    firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 python3-pil
 )
 
 # node and npm: a machine may have them from elsewhere than Debian (npm

@@ -30,9 +30,9 @@ ctest --preset mingw
 cpack --preset mingw
 
 # WebAssembly: the engine and converter suites under node, and the page
-# (build/wasm/web/vernolak.html) in headless Chromium, its CSV files against
-# the ci build's converter (label web).
-echo "== WebAssembly build (emscripten; tests under node and in Chromium)"
+# (build/wasm/web/vernolak.html) in Chromium, Firefox and WebKit, its CSV
+# files against the ci build's converter (label web).
+echo "== WebAssembly build (emscripten; tests under node and in Chromium, Firefox and WebKit)"
 cmake --preset wasm
 cmake --build --preset wasm
 ctest --preset wasm

@@ -1,16 +1,60 @@
 // The page's entry into the engine: one conversion of the drawing that the
-// worker's glue (worker.js) has put on the module, with the options of the
-// page, the run's report handed back to the glue, and the polylines kept for
-// the preview up to a cap on their points.
+// worker's glue (worker.js) feeds to the module, with the page's options in
+// and the run's report out, each as one JavaScript object whose fields are
+// listed once, here. The polylines are kept for the preview up to a cap on
+// their points.
+//
+// The page's engine does not catch C++ exceptions (catching them the
+// JavaScript way would route every call that may throw through JavaScript,
+// and waiting for the drawing's slices could not go through those calls): a
+// failure leaves the module as a JavaScript exception holding the address of
+// the thrown object. The glue hands that address to VernolakReportThrown,
+// which tells the page what failed just as a caught failure would, and then
+// discards the module.
 #include <emscripten.h>
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
 
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/conversion_run.h"
+#include "engine/drawing_warnings.h"
+#include "engine/io_failure.h"
 
 namespace {
+
+using emscripten::val;
+
+// What the page asks for. A new option is a member here, a field in the
+// bindings below, and a property of the worker's request.
+struct PageOptions {
+    std::string decimalSeparator = ".";  // one byte
+    bool lineEndsAny = false;            // also end lines at a lone LF
+    bool lightweightPolylines = false;   // also convert LWPOLYLINE entities
+    int previewPoints = 0;               // the preview keeps at most this many points
+};
+
+// What the page is told. A new field is a member here, a field in the
+// bindings below, and its use in the page. Counts are doubles: JavaScript's
+// numbers, exact up to 2^53.
+struct PageReport {
+    bool succeeded = false;
+    std::string failedStep = vernolak::StepName(vernolak::ConversionStep::None);
+    std::string failedPath;
+    std::string error;  // the system's reason, in English
+    double rows = 0;
+    double polylines = 0;
+    double lightweightPolylines = 0;
+    double lightweightPolylinesSkipped = 0;
+    val warnings = val::array();  // the engine's names, most telling first
+    val points = val::null();     // X, Y pairs, NaN NaN after each polyline
+    double verticesSeen = 0;
+};
 
 // Keeps X and Y of the rows for the preview, a NaN pair after each polyline,
 // up to maxPoints pairs; counts what it leaves out.
@@ -41,54 +85,108 @@ class PreviewPoints : public vernolak::RowObserver {
     std::uint64_t seen_ = 0;
 };
 
-// Hands the report and the preview's points to the glue, which posts them to
-// the page. The 64-bit counts go as doubles, exact up to 2^53.
-EM_JS(void, PassReport,
-      (int succeeded, int failedStep, const char* error, double rows, double polylines,
-       double lightweightPolylines, double lightweightPolylinesSkipped, int lineFeedInsideLine,
-       int binaryDxf, int dwgFile, int entitiesSectionFound, const double* points, int pointCount,
-       double verticesSeen),
-      {
-          Module["vernolakReport"]({
-              succeeded : succeeded != 0,
-              failedStep : failedStep,
-              error : UTF8ToString(error),
-              rows : rows,
-              polylines : polylines,
-              lightweightPolylines : lightweightPolylines,
-              lightweightPolylinesSkipped : lightweightPolylinesSkipped,
-              lineFeedInsideLine : lineFeedInsideLine != 0,
-              binaryDxf : binaryDxf != 0,
-              dwgFile : dwgFile != 0,
-              entitiesSectionFound : entitiesSectionFound != 0,
-              points : HEAPF64.slice(points >> 3, (points >> 3) + 2 * pointCount),
-              verticesSeen : verticesSeen
-          });
-      });
+PageReport PageReportOf(const vernolak::ConversionReport& report) {
+    PageReport page;
+    page.succeeded = report.succeeded;
+    page.failedStep = vernolak::StepName(report.failedStep);
+    page.failedPath = report.failedPath;
+    page.error = report.error ? report.error.message() : std::string();
+    page.rows = static_cast<double>(report.rows);
+    page.polylines = static_cast<double>(report.polylines);
+    page.lightweightPolylines = static_cast<double>(report.lightweightPolylines);
+    page.lightweightPolylinesSkipped = static_cast<double>(report.lightweightPolylinesSkipped);
+    for (const vernolak::DrawingWarning warning : vernolak::DrawingWarnings(report)) {
+        page.warnings.call<void>("push", std::string(vernolak::DrawingWarningName(warning)));
+    }
+    return page;
+}
+
+void PassReport(const PageReport& report) { val::module_property("vernolakReport")(val(report)); }
+
+// Without exceptions caught, the library's allocation ends the module when
+// memory runs out, unless a handler throws: then the failure reaches the
+// page as std::bad_alloc, and the page can say that memory ran out.
+[[noreturn]] void ThrowBadAlloc() { throw std::bad_alloc(); }
+
+// emscripten's record in front of every object that C++ code throws while
+// exceptions are thrown the JavaScript way: the address that leaves the
+// module points just past it.
+struct ThrownRecord {
+    std::size_t referenceCount;
+    const std::type_info* type;
+    void (*destructor)(void*);
+    std::uint8_t caught;
+    std::uint8_t rethrown;
+};
 
 }  // namespace
 
-// Converts the drawing that the glue has opened. lineEndsAny selects the
-// reading that also ends lines at a lone LF; lightweight also converts
-// LWPOLYLINE entities; maxPoints caps the points kept for the preview.
-extern "C" EMSCRIPTEN_KEEPALIVE void VernolakConvert(int decimalSeparator, int lineEndsAny,
-                                                     int lightweight, int maxPoints,
-                                                     int blockSize) {
+// Converts the drawing that the glue feeds, with the options on the module
+// (vernolakOptions); the report goes to the glue's vernolakReport. Returns
+// only once the whole drawing is read: it waits for each slice.
+extern "C" EMSCRIPTEN_KEEPALIVE void VernolakConvert() {
+    std::set_new_handler(ThrowBadAlloc);
+    const PageOptions asked = val::module_property("vernolakOptions").as<PageOptions>();
     vernolak::ConversionOptions options;
-    options.decimalSeparator = static_cast<char>(decimalSeparator);
-    options.lineEnds = lineEndsAny != 0 ? vernolak::LineEnds::Any : vernolak::LineEnds::Legacy;
-    options.lightweightPolylines = lightweight != 0;
-    options.outputBlockSize = static_cast<std::size_t>(blockSize);
-    PreviewPoints preview(static_cast<std::size_t>(maxPoints));
+    options.decimalSeparator = asked.decimalSeparator.size() == 1 ? asked.decimalSeparator[0] : '.';
+    options.lineEnds = asked.lineEndsAny ? vernolak::LineEnds::Any : vernolak::LineEnds::Legacy;
+    options.lightweightPolylines = asked.lightweightPolylines;
+    options.outputBlockSize = vernolak::kLargeOutputBlockSize;
+    PreviewPoints preview(
+        static_cast<std::size_t>(asked.previewPoints > 0 ? asked.previewPoints : 0));
     options.rowObserver = &preview;
     const vernolak::ConversionReport report =
         vernolak::ConvertDxfToCsvWithReport("drawing.dxf", "drawing", options);
-    const std::string error = report.error ? report.error.message() : std::string();
-    PassReport(report.succeeded, static_cast<int>(report.failedStep), error.c_str(),
-               static_cast<double>(report.rows), static_cast<double>(report.polylines),
-               static_cast<double>(report.lightweightPolylines),
-               static_cast<double>(report.lightweightPolylinesSkipped), report.lineFeedInsideLine,
-               report.binaryDxf, report.dwgFile, report.entitiesSectionFound,
-               preview.coordinates().data(), static_cast<int>(preview.coordinates().size() / 2),
-               static_cast<double>(preview.seen()));
+    PageReport page = PageReportOf(report);
+    const std::vector<double>& points = preview.coordinates();
+    page.points = val::global("Float64Array")
+                      .new_(val(emscripten::typed_memory_view(points.size(), points.data())));
+    page.verticesSeen = static_cast<double>(preview.seen());
+    PassReport(page);
+}
+
+// Reports the failure whose thrown object is at address, as the run reports
+// one that it catches: a failing file operation with its step, path and
+// reason; memory running out (std::bad_alloc, and std::length_error, which
+// the containers throw for sizes past what memory could ever hold). Anything
+// else is no failure of the engine's own: the report says only that the run
+// failed.
+extern "C" EMSCRIPTEN_KEEPALIVE void VernolakReportThrown(std::uintptr_t address) {
+    const auto* record = reinterpret_cast<const ThrownRecord*>(address) - 1;
+    const std::type_info& type = *record->type;
+    vernolak::ConversionReport report;
+    if (type == typeid(vernolak::IoFailure)) {
+        const auto& failure = *reinterpret_cast<const vernolak::IoFailure*>(address);
+        report.failedStep = failure.step();
+        report.failedPath = failure.path();
+        report.error = failure.error();
+    } else if (type == typeid(std::bad_alloc) || type == typeid(std::bad_array_new_length) ||
+               type == typeid(std::length_error)) {
+        report.failedStep = vernolak::ConversionStep::OutOfMemory;
+        report.failedPath = "drawing.dxf";
+        report.error = std::make_error_code(std::errc::not_enough_memory);
+    }
+    PageReport page = PageReportOf(report);
+    if (report.failedStep == vernolak::ConversionStep::None) page.failedStep = "unknown";
+    PassReport(page);
+}
+
+EMSCRIPTEN_BINDINGS(vernolak_page) {
+    emscripten::value_object<PageOptions>("PageOptions")
+        .field("decimalSeparator", &PageOptions::decimalSeparator)
+        .field("lineEndsAny", &PageOptions::lineEndsAny)
+        .field("lightweightPolylines", &PageOptions::lightweightPolylines)
+        .field("previewPoints", &PageOptions::previewPoints);
+    emscripten::value_object<PageReport>("PageReport")
+        .field("succeeded", &PageReport::succeeded)
+        .field("failedStep", &PageReport::failedStep)
+        .field("failedPath", &PageReport::failedPath)
+        .field("error", &PageReport::error)
+        .field("rows", &PageReport::rows)
+        .field("polylines", &PageReport::polylines)
+        .field("lightweightPolylines", &PageReport::lightweightPolylines)
+        .field("lightweightPolylinesSkipped", &PageReport::lightweightPolylinesSkipped)
+        .field("warnings", &PageReport::warnings)
+        .field("points", &PageReport::points)
+        .field("verticesSeen", &PageReport::verticesSeen);
 }

@@ -6,12 +6,10 @@
 (() => {
     // Points kept for a drawing's preview; beyond them the page says so.
     const kPreviewPoints = 500000;
-    // CSV chunks are gathered into one Blob per this many bytes, so that the
-    // browser can keep them out of the page's memory.
-    const kFoldBytes = 16 << 20;
-    // ConversionStep values of the engine's report.
-    const kStepReadInput = 4;
-    const kStepOutOfMemory = 8;
+    // A page test's hook: ?test-out-of-memory gives the engine no more
+    // memory than it starts with and keeps every point for the preview, so
+    // that a large drawing runs out of memory.
+    const kTestOutOfMemory = new URLSearchParams(location.search).has("test-out-of-memory");
 
     const $ = (id) => document.getElementById(id);
     // The page's fixed texts: element id and key of the text table.
@@ -26,75 +24,201 @@
     let texts = VernolakTexts.ja;
 
     // --- the worker ------------------------------------------------------------
-    const workerUrl = URL.createObjectURL(
-        new Blob([$("worker-source").textContent], { type: "text/javascript" }));
+    // What the page needs of the browser: WebAssembly with its 128-bit
+    // vectors (the engine's line search uses them) and workers. A tiny
+    // module with one vector instruction tells whether the vectors are there.
+    const kSimdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
+        10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11]);
+
+    function missingFeatures() {
+        const missing = [];
+        if (typeof WebAssembly !== "object" || typeof WebAssembly.validate !== "function") {
+            missing.push("WebAssembly");
+        } else {
+            try {
+                if (!WebAssembly.validate(kSimdProbe)) missing.push("WebAssembly SIMD");
+            } catch (error) {
+                missing.push("WebAssembly SIMD");
+            }
+        }
+        if (typeof Worker !== "function") missing.push("Web Workers");
+        if (typeof Blob !== "function" || typeof URL.createObjectURL !== "function") missing.push("Blob");
+        return missing;
+    }
+    const missing = missingFeatures();
+
+    let workerUrl = null;
     let worker = null;
     const queue = [];    // jobs waiting
     let running = null;  // the job the worker converts
 
+    // A fresh worker: the first one, and after one that failed or was
+    // stopped. Returns false when the browser would not start it.
     function startWorker() {
-        worker = new Worker(workerUrl);
-        worker.onmessage = (event) => onWorkerMessage(event.data);
-        worker.onerror = (event) => {
+        try {
+            if (!workerUrl) {
+                workerUrl = URL.createObjectURL(
+                    new Blob([$("worker-source").textContent], { type: "text/javascript" }));
+            }
+            worker = new Worker(workerUrl);
+        } catch (error) {
+            worker = null;
+            return false;
+        }
+        const started = worker;
+        worker.onmessage = (event) => {
+            if (worker === started) onWorkerMessage(event.data);
+        };
+        // The worker died (its script failed, or the browser ended it): the
+        // drawing it had fails, and the next one gets a fresh worker.
+        worker.onerror = worker.onmessageerror = (event) => {
             event.preventDefault();
-            if (running) finishJob(running, { succeeded: false, failedStep: -1, error: String(event.message || "") });
+            if (worker !== started) return;
+            stopWorker();
+            if (running) finishJob(running, failedReport("worker-stopped", event.message));
+        };
+        return true;
+    }
+
+    // A worker that has said nothing for this long about the drawing it
+    // converts is stuck (the engine asks for a slice every few milliseconds):
+    // the drawing fails and the next one gets a fresh worker.
+    const kSilenceMilliseconds = 60000;
+    setInterval(() => {
+        if (!running || performance.now() - running.heard < kSilenceMilliseconds) return;
+        stopWorker();
+        finishJob(running, failedReport("worker-stopped", "no answer"));
+    }, 5000);
+
+    function stopWorker() {
+        if (worker) worker.terminate();
+        worker = null;
+    }
+
+    // The report of a run that the engine could not give, in its form.
+    function failedReport(step, error) {
+        return {
+            succeeded: false, failedStep: step, failedPath: "", error: String(error || ""), rows: 0,
+            polylines: 0, lightweightPolylines: 0, lightweightPolylinesSkipped: 0, warnings: [],
+            points: null, verticesSeen: 0,
         };
     }
 
     function onWorkerMessage(message) {
         const job = running;
         if (!job || message.id !== job.id) return;
+        job.heard = performance.now();
         switch (message.type) {
-            case "progress":
-                job.bytesRead = message.bytesRead;
-                renderProgress(job);
+            case "read":
+                readSlice(job, message.offset, message.size, message.buffer);
                 break;
             case "chunk":
-                job.pending.push(message.bytes);
-                job.pendingBytes += message.bytes.byteLength;
-                if (job.pendingBytes >= kFoldBytes) foldChunks(job);
+                job.parts.push(message.blob);
                 break;
             case "discard":
                 job.parts = [];
-                job.pending = [];
-                job.pendingBytes = 0;
                 break;
             case "report":
+                // A run that failed inside the engine leaves the worker's
+                // module behind; the worker starts a fresh one itself.
                 finishJob(job, message.report);
                 break;
         }
     }
 
-    function foldChunks(job) {
-        job.parts.push(new Blob(job.pending));
-        job.pending = [];
-        job.pendingBytes = 0;
+    // Reads the slice of the drawing that the worker asks for and hands it
+    // over (transferred, not copied). The page reads it, not the worker: a
+    // worker of a page opened from disk may not be allowed to (WebKit). The
+    // worker gives back the buffer of a slice it is done with, and the next
+    // slice is read into it where the browser can, so that a drawing of any
+    // size leaves no trail of buffers for the garbage collector.
+    function readSlice(job, offset, size, buffer) {
+        const asked = worker;
+        const answer = (bytes, length) => {
+            if (running !== job || worker !== asked) return;
+            // A slice shorter than asked for is a file that changed since it
+            // was chosen: a read failure, not a shorter drawing.
+            if (bytes && length !== size) bytes = null;
+            if (bytes) {
+                job.bytesRead = offset + length;
+                renderProgress(job);
+            }
+            asked.postMessage({ type: "slice", id: job.id, bytes, length }, bytes ? [bytes] : []);
+        };
+        const blob = job.file.slice(offset, offset + size);
+        const read = buffer && buffer.byteLength >= size && canReadInto
+            ? readInto(blob, buffer)
+            : blobBytes(blob).then((bytes) => ({ bytes, length: bytes.byteLength }));
+        read.then((slice) => answer(slice.bytes, slice.length)).catch(() => answer(null, 0));
+    }
+
+    // Whether the browser reads a Blob into a buffer of the page's (a byte
+    // stream with a "bring your own buffer" reader).
+    const canReadInto = (() => {
+        try {
+            new Blob([]).stream().getReader({ mode: "byob" }).releaseLock();
+            return true;
+        } catch (error) {
+            return false;
+        }
+    })();
+
+    // Reads the whole blob into buffer; resolves to {bytes: the buffer, length}.
+    async function readInto(blob, buffer) {
+        const reader = blob.stream().getReader({ mode: "byob" });
+        let bytes = buffer;
+        let length = 0;
+        for (;;) {
+            const { done, value } = await reader.read(new Uint8Array(bytes, length, bytes.byteLength - length));
+            if (!value) throw new Error("the slice was not read");
+            bytes = value.buffer;
+            if (done) break;
+            length += value.byteLength;
+            if (length === bytes.byteLength) {
+                // Full: whatever the blob still has makes the slice too long.
+                const rest = await reader.read(new Uint8Array(1));
+                if (!rest.done) length += 1;
+                break;
+            }
+        }
+        return { bytes, length };
+    }
+
+    function blobBytes(blob) {
+        if (typeof blob.arrayBuffer === "function") return blob.arrayBuffer();
+        return new Promise((resolve, reject) => {
+            const reader = new FileReader();
+            reader.onload = () => resolve(reader.result);
+            reader.onerror = () => reject(reader.error);
+            reader.readAsArrayBuffer(blob);
+        });
     }
 
     function runNext() {
         if (running || queue.length === 0) return;
         running = queue.shift();
         running.state = "reading";
+        running.heard = performance.now();
         render(running);
-        if (!worker) startWorker();
+        if (!worker && !startWorker()) {
+            finishJob(running, failedReport("engine-start"));
+            return;
+        }
         worker.postMessage({
             type: "convert",
             id: running.id,
-            file: running.file,
-            separator: running.options.separator,
-            lineEndsAny: running.options.lineEndsAny,
-            lightweight: running.options.lightweight,
-            maxPoints: kPreviewPoints,
+            size: running.file.size,
+            options: { ...running.options, previewPoints: kTestOutOfMemory ? 0x7fffffff : kPreviewPoints },
+            testOutOfMemory: kTestOutOfMemory,
         });
     }
 
     function finishJob(job, report) {
         if (report.succeeded) {
-            foldChunks(job);
             job.csv = new Blob(job.parts, { type: "text/csv" });
             job.url = URL.createObjectURL(job.csv);
         }
-        job.parts = job.pending = [];
+        job.parts = [];
         job.report = report;
         job.state = report.succeeded ? "done" : "failed";
         running = null;
@@ -107,15 +231,14 @@
         if (job === running) {
             // The engine runs without a break until the drawing's end; the
             // worker is stopped and a fresh one takes the next drawing.
-            worker.terminate();
-            worker = null;
+            stopWorker();
             running = null;
         } else {
             const index = queue.indexOf(job);
             if (index < 0) return;
             queue.splice(index, 1);
         }
-        job.parts = job.pending = [];
+        job.parts = [];
         job.state = "cancelled";
         render(job);
         settleBatch(job.batch);
@@ -127,10 +250,11 @@
     const allBatches = [];
 
     function currentOptions() {
+        // The engine's options, by the names that web_conversion.cpp gives them.
         return {
-            separator: $("separator").value,
+            decimalSeparator: $("separator").value,
             lineEndsAny: $("line-ends").value === "any",
-            lightweight: $("lightweight").checked,
+            lightweightPolylines: $("lightweight").checked,
         };
     }
 
@@ -154,7 +278,7 @@
     function addJob(batch, file, options, after) {
         const job = {
             id: nextId++, batch, file, options, state: "waiting", bytesRead: 0,
-            parts: [], pending: [], pendingBytes: 0, csv: null, url: null, report: null,
+            parts: [], csv: null, url: null, report: null,
             csvName: csvNameOf(file.name),
         };
         job.element = document.createElement("li");
@@ -175,118 +299,179 @@
     }
 
     // --- rendering ----------------------------------------------------------------
+    // A card is rebuilt whenever its drawing changes state and when the
+    // language changes. The preview is made once and moved into the new
+    // card; the keyboard focus stays on the control of the same kind, or
+    // moves to the card itself when that control is gone (a cancel button
+    // once the drawing is converted), never to the page's body.
     function render(job) {
         const element = job.element;
         element.dataset.state = job.state;
         element.dataset.name = job.file.name;
         element.classList.toggle("failed", job.state === "failed");
-        const keepCanvas = element.querySelector(".preview");
+        element.tabIndex = -1;
+        const focused = element.contains(document.activeElement) ? document.activeElement : null;
+        const focusKey = focused && focused !== element ? focused.dataset.focusKey || "" : null;
         element.replaceChildren();
 
         const heading = document.createElement("h3");
         heading.textContent = job.file.name;
         const used = document.createElement("p");
         used.className = "options-used";
-        used.textContent = texts.optionsUsed(job.options.separator, job.options.lineEndsAny, job.options.lightweight);
+        used.textContent = texts.optionsUsed(job.options.decimalSeparator, job.options.lineEndsAny, job.options.lightweightPolylines);
         element.append(heading, used);
 
         if (job.state === "waiting" || job.state === "reading") {
-            const line = document.createElement("p");
-            line.className = "status";
-            const progress = document.createElement("progress");
-            progress.max = Math.max(job.file.size, 1);
-            progress.value = job.bytesRead;
-            progress.setAttribute("aria-label", texts.progressLabel(job.file.name));
-            const label = document.createElement("span");
-            label.className = "progress-text";
-            const button = document.createElement("button");
-            button.type = "button";
-            button.className = "cancel";
-            button.textContent = texts.cancelButton;
-            button.setAttribute("aria-label", texts.cancelButtonLabel(job.file.name));
-            button.addEventListener("click", () => cancel(job));
-            line.append(progress, " ", label, " ", button);
-            element.append(line);
-            job.progress = progress;
-            job.progressText = label;
-            renderProgress(job);
-            return;
+            renderWorking(job);
+        } else {
+            renderOutcome(job);
         }
+        if (focused) {
+            const again = focusKey && element.querySelector(`[data-focus-key="${focusKey}"]:not(:disabled)`);
+            (again || element).focus({ preventScroll: true });
+        }
+        announce(job);
+    }
+
+    function renderWorking(job) {
+        const line = document.createElement("p");
+        line.className = "status";
+        const progress = document.createElement("progress");
+        progress.max = Math.max(job.file.size, 1);
+        progress.value = job.bytesRead;
+        progress.setAttribute("aria-label", texts.progressLabel(job.file.name));
+        const label = document.createElement("span");
+        label.className = "progress-text";
+        const button = document.createElement("button");
+        button.type = "button";
+        button.className = "cancel";
+        button.dataset.focusKey = "cancel";
+        button.textContent = texts.cancelButton;
+        button.setAttribute("aria-label", texts.cancelButtonLabel(job.file.name));
+        button.addEventListener("click", () => cancel(job));
+        line.append(progress, " ", label, " ", button);
+        job.element.append(line);
+        job.progress = progress;
+        job.progressText = label;
+        renderProgress(job);
+    }
+
+    function renderOutcome(job) {
+        const element = job.element;
+        job.progress = job.progressText = null;
         const status = document.createElement("p");
         status.className = "status";
+        status.textContent = outcomeText(job);
         element.append(status);
-        if (job.state === "cancelled") {
-            status.textContent = texts.cancelled;
-            return;
-        }
-        const report = job.report;
-        if (job.state === "failed") {
-            status.textContent = texts.notConverted(failureText(report));
-        } else {
-            status.textContent = `${texts.converted} ${texts.summary(report.rows, report.polylines, report.lightweightPolylines)}`;
-        }
+        if (job.state === "cancelled") return;
         renderWarnings(job);
         if (job.state !== "done") return;
 
         const linkLine = document.createElement("p");
         const link = document.createElement("a");
         link.className = "download";
+        link.dataset.focusKey = "download";
         link.href = job.url;
         link.download = job.csvName;
         link.textContent = texts.download(job.csvName);
         linkLine.append(link);
         element.append(linkLine);
 
-        if (keepCanvas) {
-            element.append(keepCanvas);
-            const canvas = keepCanvas.querySelector("canvas");
-            canvas.setAttribute("aria-label", texts.previewLabel(job.file.name));
-            keepCanvas.querySelector(".preview-help").textContent = texts.previewHelp;
-            const cap = keepCanvas.querySelector(".preview-cap");
-            if (cap) cap.textContent = capText(report);
-        } else {
-            element.append(makePreview(job));
-        }
+        if (!job.preview) job.preview = makePreview(job);
+        const preview = job.preview;
+        element.append(preview.box);
+        preview.update();
+    }
+
+    // The one line that says how a drawing ended, on its card and to
+    // screen readers.
+    function outcomeText(job) {
+        const report = job.report;
+        if (job.state === "cancelled") return texts.cancelled;
+        if (job.state === "failed") return texts.notConverted(failureText(report));
+        return `${texts.converted} ${texts.summary(report.rows, report.polylines, report.lightweightPolylines)}`;
+    }
+
+    // The page's status line, which screen readers read out: one message
+    // for each drawing that has ended, told once (the progress is not).
+    function announce(job) {
+        if (job.state === "waiting" || job.state === "reading" || job.announced) return;
+        job.announced = true;
+        $("status-line").textContent = texts.outcome(job.file.name, outcomeText(job));
     }
 
     function capText(report) {
         return texts.previewCap(Math.min(report.verticesSeen, kPreviewPoints), report.verticesSeen);
     }
 
+    // A drawing's preview: its box, and update(), which puts the current
+    // language's texts in and redraws the canvas once the box is in the
+    // card again (a canvas taken out of the page and put back can show
+    // blank until it is drawn again).
     function makePreview(job) {
         const report = job.report;
         const box = document.createElement("div");
         box.className = "preview";
         if (!VernolakPreview.hasVertices(report.points)) {
             const empty = document.createElement("p");
-            empty.textContent = texts.previewEmpty;
             box.append(empty);
-            return box;
+            return { box, update: () => (empty.textContent = texts.previewEmpty) };
         }
         const canvas = document.createElement("canvas");
         canvas.tabIndex = 0;
+        canvas.dataset.focusKey = "preview";
         canvas.setAttribute("role", "img");
-        canvas.setAttribute("aria-label", texts.previewLabel(job.file.name));
         const help = document.createElement("p");
         help.className = "preview-help";
-        help.textContent = texts.previewHelp;
         box.append(canvas, help);
+        let cap = null;
         if (report.verticesSeen > kPreviewPoints) {
-            const cap = document.createElement("p");
+            cap = document.createElement("p");
             cap.className = "preview-cap";
-            cap.textContent = capText(report);
             box.append(cap);
         }
-        // Drawn once the box is in the page and has its size.
-        requestAnimationFrame(() => VernolakPreview.create(canvas, report.points));
-        return box;
+        let view = null;
+        const update = () => {
+            canvas.setAttribute("aria-label", texts.previewLabel(job.file.name));
+            help.textContent = texts.previewHelp;
+            if (cap) cap.textContent = capText(report);
+            // Drawn once the box is in the page and has its size.
+            requestAnimationFrame(() => {
+                if (!view) view = VernolakPreview.create(canvas, report.points);
+                else view.redraw();
+            });
+        };
+        return { box, update };
     }
 
+    // Why a drawing did not convert, by the step that failed: the engine's
+    // names, and the page's own for an engine that would not start or a
+    // worker that died.
     function failureText(report) {
-        if (report.failedStep === kStepReadInput) return texts.readFailed;
-        if (report.failedStep === kStepOutOfMemory) return texts.outOfMemory;
+        const byStep = {
+            "read-input": texts.readFailed,
+            "out-of-memory": texts.outOfMemory,
+            "engine-start": texts.engineFailed,
+            "worker-stopped": texts.workerStopped,
+        };
+        if (byStep[report.failedStep]) return byStep[report.failedStep];
         return report.error ? `${texts.otherFailure}: ${report.error}` : texts.otherFailure;
     }
+
+    // The texts of the engine's warnings, and the offers to convert the
+    // drawing again with the option that reads it.
+    const kWarnings = {
+        "dwg-file": { text: () => texts.warnDwg },
+        "binary-dxf": { text: () => texts.warnBinary },
+        "line-feed-line-ends": {
+            text: () => texts.warnLineFeed, offer: () => texts.offerLineFeed, changes: { lineEndsAny: true },
+        },
+        "no-entities-section": { text: () => texts.warnNoEntities },
+        "lightweight-polylines-left-out": {
+            text: (report) => texts.warnLightweight(report.lightweightPolylinesSkipped),
+            offer: () => texts.offerLightweight, changes: { lightweightPolylines: true },
+        },
+    };
 
     // The converter's warnings about the drawing, with the offers to convert
     // it again with the option that reads it.
@@ -294,6 +479,7 @@
         const report = job.report;
         const list = document.createElement("ul");
         list.className = "warnings";
+        job.offersTaken ??= new Set();
         const add = (kind, text, offer, changes) => {
             const item = document.createElement("li");
             item.dataset.warning = kind;
@@ -302,10 +488,17 @@
                 const button = document.createElement("button");
                 button.type = "button";
                 button.className = "offer";
+                button.dataset.focusKey = `offer-${kind}`;
                 button.textContent = offer;
+                // An offer is taken once; it stays so in the other language.
+                button.disabled = job.offersTaken.has(kind);
                 button.addEventListener("click", () => {
+                    job.offersTaken.add(kind);
                     button.disabled = true;
-                    addJob(job.batch, job.file, { ...job.options, ...changes }, job);
+                    const again = addJob(job.batch, job.file, { ...job.options, ...changes }, job);
+                    // The keyboard goes on at the new result, not at the
+                    // page's top where a disabled button would leave it.
+                    again.element.focus();
                     settleBatch(job.batch);
                     runNext();
                 });
@@ -313,16 +506,12 @@
             }
             list.append(item);
         };
-        if (report.binaryDxf) add("binary", texts.warnBinary);
-        if (report.dwgFile) add("dwg", texts.warnDwg);
-        if (report.lineFeedInsideLine) add("line-feed", texts.warnLineFeed, texts.offerLineFeed, { lineEndsAny: true });
-        if (report.lightweightPolylinesSkipped > 0) {
-            add("lightweight", texts.warnLightweight(report.lightweightPolylinesSkipped), texts.offerLightweight,
-                { lightweight: true });
-        }
-        if (report.succeeded && !report.entitiesSectionFound && !report.binaryDxf && !report.dwgFile &&
-            !report.lineFeedInsideLine) {
-            add("no-entities", texts.warnNoEntities);
+        // The engine's warnings, in its order; which ones a drawing gets is
+        // the engine's rule, the same as the converter's.
+        for (const name of report.warnings) {
+            const warning = kWarnings[name];
+            if (!warning) continue;
+            add(name, warning.text(report), warning.offer && warning.offer(), warning.changes);
         }
         if (list.children.length > 0) job.element.append(list);
     }
@@ -342,6 +531,7 @@
     // Once every drawing of a batch of several has its result, one zip holds
     // the CSV file of each drawing, from its latest conversion.
     function settleBatch(batch) {
+        if (batch.cleared) return;
         const token = ++batch.zipToken;
         if (batch.zipUrl) URL.revokeObjectURL(batch.zipUrl);
         batch.zipUrl = null;
@@ -353,8 +543,10 @@
         if (latest.size < 2) return;
         batch.zipElement.textContent = texts.zipMaking;
         const entries = [...latest.values()].map((job) => ({ name: job.csvName, blob: job.csv }));
-        VernolakZip.make(entries).then((zip) => {
-            if (token !== batch.zipToken) return;
+        // A zip that a later result or "Clear" made useless stops reading.
+        const stale = () => token !== batch.zipToken || batch.cleared;
+        VernolakZip.make(entries, stale).then((zip) => {
+            if (!zip || stale()) return;
             batch.zipUrl = URL.createObjectURL(zip);
             batch.zipCount = entries.length;
             renderZip(batch);
@@ -386,6 +578,7 @@
             return item;
         }));
         for (const [id, key] of kStaticTexts) set(id, texts[key]);
+        renderUnsupported();
         for (const batch of allBatches) {
             for (const job of batch.jobs) render(job);
             renderZip(batch);
@@ -441,12 +634,22 @@
         window.addEventListener("drop", (event) => event.preventDefault());
     }
 
+    // Drops every result: the conversions stop, every Blob URL that the
+    // results made is revoked, and no zip is made for them any more.
     $("clear").addEventListener("click", () => {
+        for (const batch of allBatches) {
+            batch.cleared = true;
+            for (const job of batch.jobs) job.cleared = true;
+        }
         for (const job of [...queue]) cancel(job);
         if (running) cancel(running);
         for (const batch of allBatches) {
-            for (const job of batch.jobs) if (job.url) URL.revokeObjectURL(job.url);
+            for (const job of batch.jobs) {
+                if (job.url) URL.revokeObjectURL(job.url);
+                job.url = job.csv = null;
+            }
             if (batch.zipUrl) URL.revokeObjectURL(batch.zipUrl);
+            batch.zipUrl = null;
         }
         allBatches.length = 0;
         $("batches").replaceChildren();
@@ -454,9 +657,20 @@
     });
     $("language").addEventListener("change", () => applyTexts($("language").value));
 
+    // A browser without what the page needs is told so, and offered nothing
+    // to convert.
+    function renderUnsupported() {
+        if (missing.length === 0) return;
+        const line = $("unsupported");
+        line.textContent = texts.unsupported(missing);
+        line.hidden = false;
+        $("files").disabled = true;
+        $("drop-zone").classList.add("disabled");
+    }
+
     setUpOptions();
-    setUpDropZone();
+    if (missing.length === 0) setUpDropZone();
     applyTexts((navigator.language || "").toLowerCase().startsWith("ja") ? "ja" : "en");
     renderEmpty();
-    startWorker();
+    if (missing.length === 0) startWorker();
 })();

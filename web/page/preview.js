@@ -45,7 +45,15 @@ var VernolakPreview = (() => {
             draw();
         }
 
+        // Every change asks for a drawing; the canvas is drawn at most once
+        // per frame, however many pointer moves and wheel steps come in it.
+        let frame = 0;
         function draw() {
+            if (frame === 0) frame = requestAnimationFrame(paint);
+        }
+
+        function paint() {
+            frame = 0;
             const ratio = window.devicePixelRatio || 1;
             const width = canvas.clientWidth;
             const height = canvas.clientHeight;
@@ -156,7 +164,7 @@ var VernolakPreview = (() => {
 
         new ResizeObserver(() => (view ? draw() : fit())).observe(canvas);
         fit();
-        return { fit };
+        return { fit, redraw: () => (view ? draw() : fit()) };
     }
 
     function boundsOf(points) {

@@ -38,6 +38,7 @@ var VernolakTexts = {
         readFailed: "ファイルを読めません。選んだ後に変更または削除されていないか確かめて下さい",
         outOfMemory: "メモリが足りません",
         otherFailure: "変換中に問題が起きました",
+        outcome: (name, text) => `${name}：${text}`,
         summary: (rows, polylines, lightweight) =>
             `${rows.toLocaleString("ja")} 行、ポリライン ${polylines.toLocaleString("ja")} 本` +
             (lightweight > 0 ? `（うちライトウェイト ${lightweight.toLocaleString("ja")} 本）` : ""),
@@ -60,6 +61,10 @@ var VernolakTexts = {
         previewCap: (shown, total) =>
             `点が多いため、最初の ${shown.toLocaleString("ja")} 点（全 ${total.toLocaleString("ja")} 点中）だけを表示しています。`,
         previewEmpty: "表示するポリラインはありません。",
+        engineFailed: "このブラウザーでは変換エンジンを起動できません",
+        workerStopped: "変換エンジンが途中で止まりました",
+        unsupported: (missing) =>
+            `このブラウザーでは変換できません（${missing.join("、")} がありません）。最新の Chrome、Edge、Firefox 又は Safari をお使い下さい。`,
     },
     en: {
         lang: "en",
@@ -96,8 +101,9 @@ var VernolakTexts = {
         readFailed: "the file cannot be read; it may have been changed or removed since it was chosen",
         outOfMemory: "not enough memory",
         otherFailure: "the conversion failed",
+        outcome: (name, text) => `${name}: ${text}`,
         summary: (rows, polylines, lightweight) =>
-            `${rows.toLocaleString("en")} rows, ${polylines.toLocaleString("en")} polylines` +
+            `${countOf(rows, "row", "rows")}, ${countOf(polylines, "polyline", "polylines")}` +
             (lightweight > 0 ? ` (${lightweight.toLocaleString("en")} of them lightweight)` : ""),
         optionsUsed: (separator, any, lightweight) =>
             `decimal separator "${separator}", line ends ${any ? "CR LF, CR and LF" : "CR LF and CR"}` +
@@ -107,7 +113,9 @@ var VernolakTexts = {
         zipMaking: "making the zip…",
         warnLineFeed: "Its lines end with LF alone, which the legacy reading takes for one line.",
         offerLineFeed: "Convert again, reading LF as a line end too",
-        warnLightweight: (count) => `${count.toLocaleString("en")} lightweight polylines (LWPOLYLINE) were not converted.`,
+        warnLightweight: (count) =>
+            `${countOf(count, "lightweight polyline (LWPOLYLINE) was", "lightweight polylines (LWPOLYLINE) were")} ` +
+            "not converted.",
         offerLightweight: "Convert again with lightweight polylines",
         warnBinary: "This is a binary DXF file. Save the drawing as ASCII (text) DXF.",
         warnDwg: "This is a DWG file, not DXF. Save the drawing as R12 or R13 DXF.",
@@ -117,8 +125,17 @@ var VernolakTexts = {
         previewCap: (shown, total) =>
             `Only the first ${shown.toLocaleString("en")} of ${total.toLocaleString("en")} points are drawn.`,
         previewEmpty: "No polyline to show.",
+        engineFailed: "the converter cannot start in this browser",
+        workerStopped: "the converter stopped unexpectedly",
+        unsupported: (missing) =>
+            `This browser cannot convert drawings: it lacks ${missing.join(", ")}. Use a current Chrome, Edge, Firefox or Safari.`,
     },
 };
+
+// An English count with its noun: "1 polyline", "2 polylines".
+function countOf(count, one, other) {
+    return `${count.toLocaleString("en")} ${new Intl.PluralRules("en").select(count) === "one" ? one : other}`;
+}
 
 // A byte count for people: 1.5 MB, 980 kB (powers of 1000).
 function formatBytes(bytes, lang) {

@@ -1,19 +1,35 @@
 // One zip of the CSV files of several drawings, made with fflate's streaming
 // zip: each CSV is read from its Blob in slices and deflated slice by slice,
-// and the zip grows as a list of Blobs, so that neither the CSV files nor the
-// zip are ever whole in the page's memory at once.
+// and the zip's chunks become Blobs as they are made, so that neither the
+// CSV files nor the zip are ever whole in the page's memory at once.
 "use strict";
 
 var VernolakZip = (() => {
     const kSlice = 1 << 20;
+    // The zip's chunks are gathered into one Blob per this many bytes, so
+    // that the browser can keep them out of the page's memory.
+    const kFoldBytes = 16 << 20;
 
-    // files: [{name, blob}]. Resolves to a Blob of the zip.
-    async function make(files) {
+    // files: [{name, blob}]. Resolves to a Blob of the zip, or to null when
+    // stale() turned true on the way (the zip is no longer wanted).
+    async function make(files, stale = () => false) {
         const parts = [];
+        let pending = [];
+        let pendingBytes = 0;
+        const fold = () => {
+            parts.push(new Blob(pending));
+            pending = [];
+            pendingBytes = 0;
+        };
         let failure = null;
         const zip = new fflate.Zip((error, chunk) => {
-            if (error) failure = error;
-            else parts.push(chunk);
+            if (error) {
+                failure = error;
+                return;
+            }
+            pending.push(chunk);
+            pendingBytes += chunk.length;
+            if (pendingBytes >= kFoldBytes) fold();
         });
         const names = uniqueNames(files.map((file) => file.name));
         for (let index = 0; index < files.length; ++index) {
@@ -23,12 +39,14 @@ var VernolakZip = (() => {
             if (blob.size === 0) entry.push(new Uint8Array(0), true);
             for (let offset = 0; offset < blob.size; offset += kSlice) {
                 const slice = new Uint8Array(await blob.slice(offset, offset + kSlice).arrayBuffer());
+                if (stale()) return null;
                 entry.push(slice, offset + kSlice >= blob.size);
             }
             if (failure) throw failure;
         }
         zip.end();
         if (failure) throw failure;
+        fold();
         return new Blob(parts, { type: "application/zip" });
     }
 
