@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/decimal_scaling.h"
+#include "engine/exact_scaling.h"
 #include "engine/extended.h"
 #include "engine/text_bytes.h"
 
@@ -14,27 +15,9 @@ constexpr std::uint64_t kMaxBeforeTimesTen = (std::numeric_limits<std::uint64_t>
 
 constexpr ParsedCoordinate kParseFailure{CoordinateOutcome::ParseFailure, 0.0};
 
-// The value of a well-formed text from its sign, digits, count of fraction
-// digits and exponent: scaling, sign, rounding to 64 bits, overflow.
-ParsedCoordinate CoordinateValue(bool negative, const detail::DigitAccumulator& mantissa,
-                                 std::int64_t fractionCount, std::uint32_t exponent) {
-    if (mantissa.Overflowed()) return {CoordinateOutcome::Overflow, 0.0};
-    const Extended m = mantissa.Value();
-
-    const std::int64_t scale = static_cast<std::int32_t>(exponent) - fractionCount;
-    Extended v;
-    if (scale >= static_cast<std::int64_t>(kPowerOfTenLimit)) {
-        v = Extended::FromDouble(std::numeric_limits<double>::infinity());
-    } else if (scale <= -static_cast<std::int64_t>(kPowerOfTenLimit)) {
-        v = Extended();
-    } else if (scale >= 0) {
-        v = MultiplyByPowerOfTen(m, static_cast<unsigned>(scale));
-        if (v.IsInfinite()) return {CoordinateOutcome::Overflow, 0.0};
-    } else {
-        v = DivideByPowerOfTen(m, static_cast<unsigned>(-scale));
-    }
+// The outcome of the scaled value v: sign, rounding to 64 bits, overflow.
+ParsedCoordinate SignedValue(Extended v, bool negative) {
     if (negative) v = -v;
-
     // Rounding to 64 bits overflows when a finite extended value gives an
     // infinity; the infinities of a huge scale are values.
     const double result = v.ToDouble();
@@ -46,9 +29,62 @@ ParsedCoordinate CoordinateValue(bool negative, const detail::DigitAccumulator& 
     return {CoordinateOutcome::Value, result};
 }
 
+// The value of a well-formed text from its sign, digits M, scale S (the
+// exponent less the count of fraction digits) in the extended steps.
+ParsedCoordinate ScaledValue(bool negative, Extended m, std::int64_t scale) {
+    Extended v;
+    if (scale >= static_cast<std::int64_t>(kPowerOfTenLimit)) {
+        v = Extended::FromDouble(std::numeric_limits<double>::infinity());
+    } else if (scale <= -static_cast<std::int64_t>(kPowerOfTenLimit)) {
+        v = Extended();
+    } else if (scale >= 0) {
+        v = MultiplyByPowerOfTen(m, static_cast<unsigned>(scale));
+        if (v.IsInfinite()) return {CoordinateOutcome::Overflow, 0.0};
+    } else {
+        v = DivideByPowerOfTen(m, static_cast<unsigned>(-scale));
+    }
+    return SignedValue(v, negative);
+}
+
+bool ExactScaleApplies(std::int64_t scale) {
+    return scale >= -static_cast<std::int64_t>(exact::kMaxPower) &&
+           scale <= static_cast<std::int64_t>(exact::kMaxPower);
+}
+
+// The same for digits M below 2^64, by integers where the scale allows.
+ParsedCoordinate IntegerValue(bool negative, std::uint64_t m, std::int64_t scale) {
+    if (ExactScaleApplies(scale)) {
+        return {CoordinateOutcome::Value,
+                detail::ScaleExactly(m, static_cast<int>(scale), negative)};
+    }
+    return ScaledValue(negative, Extended::FromUint64(m), scale);
+}
+
+ParsedCoordinate CoordinateValue(bool negative, const detail::DigitAccumulator& mantissa,
+                                 std::int64_t fractionCount, std::uint32_t exponent) {
+    if (mantissa.Overflowed()) return {CoordinateOutcome::Overflow, 0.0};
+    const std::int64_t scale = static_cast<std::int32_t>(exponent) - fractionCount;
+    if (mantissa.IsInteger()) return IntegerValue(negative, mantissa.Integer(), scale);
+    return ScaledValue(negative, mantissa.Value(), scale);
+}
+
 }  // namespace
 
 namespace detail {
+
+double ScaleExactly(std::uint64_t m, int scale, bool negative) {
+    double magnitude = 0.0;
+    if (m != 0) {
+        magnitude = exact::ToDouble(
+            scale >= 0 ? exact::MultiplyByPowerOfTen(m, static_cast<unsigned>(scale))
+                       : exact::DivideByPowerOfTen(m, static_cast<unsigned>(-scale)));
+    }
+    return negative ? -magnitude : magnitude;
+}
+
+ParsedCoordinate ScaleStepByStep(std::uint64_t m, std::int64_t scale, bool negative) {
+    return ScaledValue(negative, Extended::FromUint64(m), scale);
+}
 
 void DigitAccumulator::Add(const char* digits, const char* end) {
     // 19 digits always stay below 2^64: no checks needed.
@@ -94,13 +130,16 @@ ParsedCoordinate ParseCoordinate(std::string_view text) {
     }
     if (at(p) == '\0') return kParseFailure;
 
+    // The digits' value is taken as they are scanned; with at most 19 digits
+    // it stays below 2^64 and is exact (beyond, it wraps and is not used).
+    std::uint64_t m = 0;
     const char* const integerDigits = p;
-    while (p != end && IsDigit(*p)) ++p;
+    for (; p != end && IsDigit(*p); ++p) m = m * 10 + static_cast<unsigned>(*p - '0');
     const char* const integerEnd = p;
     const char* fractionDigits = p;
     if (at(p) == '.') {
         fractionDigits = ++p;
-        while (p != end && IsDigit(*p)) ++p;
+        for (; p != end && IsDigit(*p); ++p) m = m * 10 + static_cast<unsigned>(*p - '0');
     }
     const char* const fractionEnd = p;
 
@@ -120,10 +159,14 @@ ParsedCoordinate ParseCoordinate(std::string_view text) {
     }
     if (at(p) != '\0') return kParseFailure;
 
+    const std::int64_t fractionCount = fractionEnd - fractionDigits;
+    if ((integerEnd - integerDigits) + fractionCount <= 19) {
+        return IntegerValue(negative, m, static_cast<std::int32_t>(exponent) - fractionCount);
+    }
     detail::DigitAccumulator mantissa;
     mantissa.Add(integerDigits, integerEnd);
     mantissa.Add(fractionDigits, fractionEnd);
-    return CoordinateValue(negative, mantissa, fractionEnd - fractionDigits, exponent);
+    return CoordinateValue(negative, mantissa, fractionCount, exponent);
 }
 
 void CoordinateScan::Feed(const char* bytes, std::size_t size) {

@@ -6,6 +6,7 @@
 
 #include "engine/bit_cast.h"
 #include "engine/decimal_scaling.h"
+#include "engine/exact_scaling.h"
 #include "engine/extended.h"
 
 namespace vernolak {
@@ -43,17 +44,38 @@ std::uint64_t DivideByTenExactly(std::uint64_t s) {
     return quotient + (rest > 5 || (rest == 5 && (quotient & 1) != 0) ? 1 : 0);
 }
 
-}  // namespace detail
-
-namespace {
-
-// magnitude x 10^n (n < 0: divided by 10^-n), rounded at each step, then
-// rounded to an integer, ties to even; the result lies below 10^19.
-std::uint64_t ScaledInteger(double magnitude, int n) {
+std::uint64_t ScaledIntegerStepByStep(double magnitude, int n) {
     const Extended m = Extended::FromDouble(magnitude);
     const Extended scaled = n >= 0 ? MultiplyByPowerOfTen(m, static_cast<unsigned>(n))
                                    : DivideByPowerOfTen(m, static_cast<unsigned>(-n));
     return scaled.RoundToUint64();
+}
+
+// magnitude = f x 2^q with an integer f of at most 53 bits; scaling f and
+// rounding to 64 bits is the same whatever the power of two beside it.
+std::uint64_t ScaledIntegerExactly(double magnitude, int n) {
+    const std::uint64_t bits = BitCast<std::uint64_t>(magnitude);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t f = biased != 0 ? fraction | (std::uint64_t{1} << 52) : fraction;
+    const int q = biased != 0 ? biased - 1075 : -1074;
+    exact::Rounded64 scaled = n >= 0 ? exact::MultiplyByPowerOfTen(f, static_cast<unsigned>(n))
+                                     : exact::DivideByPowerOfTen(f, static_cast<unsigned>(-n));
+    scaled.exponent += q;
+    return exact::ToUint64(scaled);
+}
+
+}  // namespace detail
+
+namespace {
+
+// magnitude x 10^n (n < 0: divided by 10^-n) rounded to an integer, ties to
+// even; the result lies below 10^19. Most magnitudes take the integer path.
+std::uint64_t ScaledInteger(double magnitude, int n) {
+    if (n >= -static_cast<int>(exact::kMaxPower) && n <= static_cast<int>(exact::kMaxPower)) {
+        return detail::ScaledIntegerExactly(magnitude, n);
+    }
+    return detail::ScaledIntegerStepByStep(magnitude, n);
 }
 
 // "00" "01" ... "99": two digits at a time halve the divisions.

@@ -25,6 +25,13 @@ namespace detail {
 std::uint64_t DivideByTenStepByStep(std::uint64_t s);
 std::uint64_t DivideByTenExactly(std::uint64_t s);
 
+// A finite positive magnitude times 10^n (divided by 10^-n for n < 0), each
+// step rounded to 64 significant bits, then rounded to an integer, ties to
+// even; the result must lie below 2^64. The extended steps, and for
+// |n| <= 27 the integer path that gives the same integer.
+std::uint64_t ScaledIntegerStepByStep(double magnitude, int n);
+std::uint64_t ScaledIntegerExactly(double magnitude, int n);
+
 }  // namespace detail
 
 }  // namespace vernolak
