@@ -47,7 +47,7 @@ ParsedCoordinate ScaledValue(bool negative, Extended m, std::int64_t scale) {
 }
 
 bool ExactScaleApplies(std::int64_t scale) {
-    return scale >= -static_cast<std::int64_t>(exact::kMaxPower) &&
+    return exact::kIntegerScalingPays && scale >= -static_cast<std::int64_t>(exact::kMaxPower) &&
            scale <= static_cast<std::int64_t>(exact::kMaxPower);
 }
 

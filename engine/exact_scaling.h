@@ -8,6 +8,11 @@
 // quotient with its remainder gives the division's rounding. The coordinate
 // parse and the number text take this path for most values and keep the
 // extended steps for the rest; both give the same bits.
+//
+// Where the x87 computes the extended format, its one multiplication or
+// division is cheaper than the integer work, so there the extended steps
+// stay (kIntegerScalingPays); the software arithmetic needs several times
+// the integer path's work for one step.
 #pragma once
 
 #include <array>
@@ -15,9 +20,12 @@
 #include <cstdint>
 
 #include "engine/bit_cast.h"
+#include "engine/extended.h"
 #include "engine/wide_arithmetic.h"
 
 namespace vernolak::exact {
+
+inline constexpr bool kIntegerScalingPays = !VERNOLAK_EXTENDED_X87;
 
 // The largest power of ten that this scaling takes.
 inline constexpr unsigned kMaxPower = 27;

@@ -72,7 +72,8 @@ namespace {
 // magnitude x 10^n (n < 0: divided by 10^-n) rounded to an integer, ties to
 // even; the result lies below 10^19. Most magnitudes take the integer path.
 std::uint64_t ScaledInteger(double magnitude, int n) {
-    if (n >= -static_cast<int>(exact::kMaxPower) && n <= static_cast<int>(exact::kMaxPower)) {
+    if (exact::kIntegerScalingPays && n >= -static_cast<int>(exact::kMaxPower) &&
+        n <= static_cast<int>(exact::kMaxPower)) {
         return detail::ScaledIntegerExactly(magnitude, n);
     }
     return detail::ScaledIntegerStepByStep(magnitude, n);
