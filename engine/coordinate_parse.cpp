@@ -1,6 +1,8 @@
 #include "engine/coordinate_parse.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "engine/decimal_scaling.h"
@@ -14,6 +16,44 @@ namespace {
 constexpr std::uint64_t kMaxBeforeTimesTen = (std::numeric_limits<std::uint64_t>::max() - 9) / 10;
 
 constexpr ParsedCoordinate kParseFailure{CoordinateOutcome::ParseFailure, 0.0};
+
+constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,     10000,
+                                          100000, 1000000, 10000000, 100000000};
+
+// Takes the run of digits at p into m := m x 10 + digit (wrapping beyond
+// 2^64) and returns its end. Eight bytes at a time: the bytes are read as one
+// little-endian word, the first one that is not a digit found by its flag
+// bit, and the digits before it combined in three multiplications. The last
+// few bytes are taken one at a time.
+const char* TakeDigits(const char* p, const char* end, std::uint64_t& m) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        for (;;) {
+            if (end - p < 8) break;
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t values = word - 0x30 * kOnes;
+            // A byte's top bit: below '0' (it wrapped) or above '9' (adding
+            // 0x76 reaches 0x80). Borrows and carries move only upwards, into
+            // bytes after the first flagged one, which are not looked at.
+            const std::uint64_t flags = (values | (values + 0x76 * kOnes)) & (0x80 * kOnes);
+            const int count = flags == 0 ? 8 : std::countr_zero(flags) / 8;
+            if (count == 0) return p;
+            // The digits moved to the top bytes, zeros (leading zeros of the
+            // number) below them.
+            std::uint64_t digits = (values << (8 * (8 - count))) & (0x0F * kOnes);
+            digits = (digits * (10 * 256 + 1)) >> 8;
+            digits = ((digits & 0x00FF00FF00FF00FFu) * (100 * 65536 + 1)) >> 16;
+            digits =
+                ((digits & 0x0000FFFF0000FFFFu) * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
+            m = m * kPowersOfTen[count] + digits;
+            p += count;
+            if (count < 8) return p;
+        }
+    }
+    for (; p != end && IsDigit(*p); ++p) m = m * 10 + static_cast<unsigned>(*p - '0');
+    return p;
+}
 
 // The outcome of the scaled value v: sign, rounding to 64 bits, overflow.
 ParsedCoordinate SignedValue(Extended v, bool negative) {
@@ -134,12 +174,12 @@ ParsedCoordinate ParseCoordinate(std::string_view text) {
     // it stays below 2^64 and is exact (beyond, it wraps and is not used).
     std::uint64_t m = 0;
     const char* const integerDigits = p;
-    for (; p != end && IsDigit(*p); ++p) m = m * 10 + static_cast<unsigned>(*p - '0');
+    p = TakeDigits(p, end, m);
     const char* const integerEnd = p;
     const char* fractionDigits = p;
     if (at(p) == '.') {
         fractionDigits = ++p;
-        for (; p != end && IsDigit(*p); ++p) m = m * 10 + static_cast<unsigned>(*p - '0');
+        p = TakeDigits(p, end, m);
     }
     const char* const fractionEnd = p;
 
