@@ -104,11 +104,30 @@ void WriteFifteenDigits(std::uint64_t value, char* out) {
     WriteFourDigits(low % 10'000, out + 11);
 }
 
+// The digits with room after them: the 15 digits, then '0' bytes, so that the
+// layout can copy 16 bytes from any place up to the 16th.
 struct SignificantDigits {
-    char digits[15];
+    char digits[32];
     int count;            // 1 ... 15, the first and the last not '0'
     int decimalExponent;  // K: the value is 0.digits x 10^K
 };
+
+// The count of digits without the trailing '0' bytes of 15 digits whose first
+// is not '0': on little-endian machines the last eight digits as one word,
+// whose zero bytes at the top are the trailing zeros.
+int CountWithoutTrailingZeros(const char* digits) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kZeros = 0x3030303030303030u;
+        std::uint64_t last, first;
+        std::memcpy(&last, digits + 7, 8);  // digits 8 ... 15
+        if ((last ^= kZeros) != 0) return 15 - std::countl_zero(last) / 8;
+        std::memcpy(&first, digits, 8);  // digits 1 ... 8; the 8th is '0'
+        return 8 - std::countl_zero(first ^ kZeros) / 8;
+    }
+    int count = 15;
+    while (digits[count - 1] == '0') --count;
+    return count;
+}
 
 SignificantDigits DigitsOf(double magnitude) {
     const int e = BinaryExponent(magnitude);
@@ -140,29 +159,17 @@ SignificantDigits DigitsOf(double magnitude) {
             ++k;
         }
     }
-    SignificantDigits result{};
+    SignificantDigits result;
     result.decimalExponent = k;
     WriteFifteenDigits(leading, result.digits);
-    int count = 15;
-    while (result.digits[count - 1] == '0') --count;  // the first digit is never 0
-    result.count = count;
+    std::memcpy(result.digits + 15, "00000000000000000", 17);
+    result.count = CountWithoutTrailingZeros(result.digits);
     return result;
 }
 
-char* WriteUnsigned(char* out, unsigned value) {
-    char reversed[10];
-    int n = 0;
-    do {
-        reversed[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (n > 0) *out++ = reversed[--n];
-    return out;
-}
-
-}  // namespace
-
-std::size_t FormatCoordinate(double value, char decimalSeparator, char* out) {
+// Writes the text of value; may write up to kCoordinateTextRoom bytes, of
+// which the returned count are the text.
+std::size_t WriteCoordinate(double value, char decimalSeparator, char* out) {
     if (value != value) {
         std::memcpy(out, "NAN", 3);
         return 3;
@@ -177,41 +184,66 @@ std::size_t FormatCoordinate(double value, char decimalSeparator, char* out) {
         return 3;
     }
 
+    // The parts are copied in fixed 16-byte pieces, of which only the part
+    // that belongs to the text counts; the next piece overwrites the rest.
     const SignificantDigits d = DigitsOf(magnitude);
     const int k = d.decimalExponent;
     char* p = out;
-    if (value < 0) *p++ = '-';
+    *p = '-';
+    p += value < 0 ? 1 : 0;
     if (k >= -3 && k <= 15) {
         if (k <= 0) {
-            *p++ = '0';
-            *p++ = decimalSeparator;
-            for (int i = 0; i < -k; ++i) *p++ = '0';
-            std::memcpy(p, d.digits, static_cast<std::size_t>(d.count));
+            p[0] = '0';
+            p[1] = decimalSeparator;
+            std::memcpy(p + 2, "000", 3);  // -k of them
+            p += 2 - k;
+            std::memcpy(p, d.digits, 16);
             p += d.count;
         } else if (d.count <= k) {
-            std::memcpy(p, d.digits, static_cast<std::size_t>(d.count));
-            p += d.count;
-            for (int i = d.count; i < k; ++i) *p++ = '0';
+            std::memcpy(p, d.digits, 16);  // the digits, then zeros up to K
+            p += k;
         } else {
-            std::memcpy(p, d.digits, static_cast<std::size_t>(k));
+            std::memcpy(p, d.digits, 16);
             p += k;
             *p++ = decimalSeparator;
-            std::memcpy(p, d.digits + k, static_cast<std::size_t>(d.count - k));
+            std::memcpy(p, d.digits + k, 16);
             p += d.count - k;
         }
     } else {
-        *p++ = d.digits[0];
-        if (d.count > 1) {
-            *p++ = decimalSeparator;
-            std::memcpy(p, d.digits + 1, static_cast<std::size_t>(d.count - 1));
-            p += d.count - 1;
-        }
+        p[0] = d.digits[0];
+        p[1] = decimalSeparator;
+        std::memcpy(p + 2, d.digits + 1, 16);
+        p += d.count > 1 ? d.count + 1 : 1;
         *p++ = 'E';
         const int x = k - 1;
-        if (x < 0) *p++ = '-';
-        p = WriteUnsigned(p, static_cast<unsigned>(x < 0 ? -x : x));
+        *p = '-';
+        p += x < 0 ? 1 : 0;
+        const auto exponent = static_cast<unsigned>(x < 0 ? -x : x);  // 1 ... 324
+        if (exponent >= 100) {
+            *p++ = static_cast<char>('0' + exponent / 100);
+            std::memcpy(p, kDigitPairs + 2 * (exponent % 100), 2);
+            p += 2;
+        } else if (exponent >= 10) {
+            std::memcpy(p, kDigitPairs + 2 * exponent, 2);
+            p += 2;
+        } else {
+            *p++ = static_cast<char>('0' + exponent);
+        }
     }
     return static_cast<std::size_t>(p - out);
+}
+
+}  // namespace
+
+std::size_t FormatCoordinate(double value, char decimalSeparator, char* out) {
+    char text[kCoordinateTextRoom];
+    const std::size_t length = WriteCoordinate(value, decimalSeparator, text);
+    std::memcpy(out, text, length);
+    return length;
+}
+
+std::size_t FormatCoordinateWithRoom(double value, char decimalSeparator, char* out) {
+    return WriteCoordinate(value, decimalSeparator, out);
 }
 
 }  // namespace vernolak

@@ -16,6 +16,14 @@ inline constexpr std::size_t kMaxCoordinateText = 22;
 // Needs the extended arithmetic that ExtendedArithmeticScope establishes.
 std::size_t FormatCoordinate(double value, char decimalSeparator, char* out);
 
+// The room FormatCoordinateWithRoom needs at out.
+inline constexpr std::size_t kCoordinateTextRoom = 40;
+
+// FormatCoordinate for an out of at least kCoordinateTextRoom bytes, of which
+// it may overwrite more than the text: it copies whole pieces and saves the
+// final copy.
+std::size_t FormatCoordinateWithRoom(double value, char decimalSeparator, char* out);
+
 namespace detail {
 
 // A step behind the digits, exposed so that tests can hold the integer
