@@ -112,21 +112,29 @@ struct SignificantDigits {
     int decimalExponent;  // K: the value is 0.digits x 10^K
 };
 
-// The count of digits without the trailing '0' bytes of 15 digits whose first
-// is not '0': on little-endian machines the last eight digits as one word,
-// whose zero bytes at the top are the trailing zeros.
-int CountWithoutTrailingZeros(const char* digits) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kZeros = 0x3030303030303030u;
-        std::uint64_t last, first;
-        std::memcpy(&last, digits + 7, 8);  // digits 8 ... 15
-        if ((last ^= kZeros) != 0) return 15 - std::countl_zero(last) / 8;
-        std::memcpy(&first, digits, 8);  // digits 1 ... 8; the 8th is '0'
-        return 8 - std::countl_zero(first ^ kZeros) / 8;
+// The count of trailing zero digits of 0 < x < 10^8. Counted on the integer:
+// reading the digits back as a word right after writing them in pieces
+// would wait for the stores to complete.
+int TrailingZeroDigits(std::uint32_t x) {
+    int zeros = 0;
+    if (x % 10000 == 0) {
+        x /= 10000;
+        zeros += 4;
     }
-    int count = 15;
-    while (digits[count - 1] == '0') --count;
-    return count;
+    if (x % 100 == 0) {
+        x /= 100;
+        zeros += 2;
+    }
+    if (x % 10 == 0) ++zeros;
+    return zeros;
+}
+
+// The count of the 15 digits of value without their trailing zeros; the
+// first digit is not 0.
+int CountWithoutTrailingZeros(std::uint64_t value) {
+    const auto low = static_cast<std::uint32_t>(value % 100'000'000);  // the last 8
+    if (low != 0) return 15 - TrailingZeroDigits(low);
+    return 7 - TrailingZeroDigits(static_cast<std::uint32_t>(value / 100'000'000));
 }
 
 SignificantDigits DigitsOf(double magnitude) {
@@ -163,7 +171,7 @@ SignificantDigits DigitsOf(double magnitude) {
     result.decimalExponent = k;
     WriteFifteenDigits(leading, result.digits);
     std::memcpy(result.digits + 15, "00000000000000000", 17);
-    result.count = CountWithoutTrailingZeros(result.digits);
+    result.count = CountWithoutTrailingZeros(leading);
     return result;
 }
 
