@@ -40,6 +40,49 @@ inline constexpr auto kPowersOfFive = [] {
     return powers;
 }();
 
+// The divisors 5^p shifted to have their leading bit set, each with its
+// reciprocal floor((2^128 - 1) / divisor) - 2^64: the division by them then
+// takes two multiplications instead of a 128 / 64-bit division, which many
+// processors (ARM, WebAssembly) do in software (Moeller and Granlund,
+// "Improved division by invariant integers", 2011, algorithm 4).
+struct Divisor {
+    std::uint64_t normalized;
+    std::uint64_t reciprocal;
+    int shift;
+};
+
+inline constexpr auto kDivisorsOfFive = [] {
+    std::array<Divisor, kMaxPower + 1> divisors{};
+    for (unsigned p = 0; p <= kMaxPower; ++p) {
+        const int shift = std::countl_zero(kPowersOfFive[p]);
+        const std::uint64_t normalized = kPowersOfFive[p] << shift;
+        divisors[p] = {normalized,
+                       wide::DividePortable(~normalized, ~std::uint64_t{0}, normalized).quotient,
+                       shift};
+    }
+    return divisors;
+}();
+
+// (high x 2^64 + low) / divisor.normalized for high < divisor.normalized.
+constexpr wide::Quotient DivideByReciprocal(std::uint64_t high, std::uint64_t low,
+                                            const Divisor& divisor) {
+    const std::uint64_t d = divisor.normalized;
+    const wide::Product estimate = wide::Multiply(divisor.reciprocal, high);
+    // (q1, q0) = estimate + (high + 1, low)
+    std::uint64_t q0 = estimate.low + low;
+    std::uint64_t q1 = estimate.high + high + 1 + (q0 < low ? 1 : 0);
+    std::uint64_t r = low - q1 * d;
+    if (r > q0) {
+        --q1;
+        r += d;
+    }
+    if (r >= d) {
+        ++q1;
+        r -= d;
+    }
+    return {q1, r};
+}
+
 // A positive value rounded to a 64-bit significand: significand x 2^exponent,
 // the significand's leading bit set.
 struct Rounded64 {
@@ -80,19 +123,17 @@ constexpr Rounded64 MultiplyByPowerOfTen(std::uint64_t value, unsigned p) {
 // The divisor 5^p is odd, so twice a remainder never equals it: the exact
 // quotient never lies halfway between two 64-bit significands.
 constexpr Rounded64 DivideByPowerOfTen(std::uint64_t value, unsigned p) {
-    const std::uint64_t five = kPowersOfFive[p];
-    const int divisorShift = std::countl_zero(five);
-    const std::uint64_t divisor = five << divisorShift;
+    const Divisor& divisor = kDivisorsOfFive[p];
     const int valueShift = std::countl_zero(value);
     const std::uint64_t dividend = value << valueShift;
     // dividend / divisor lies in [1/2, 2): scaled by 2^64 or 2^63 so that
     // the quotient has exactly 64 bits.
-    const bool below = dividend < divisor;
-    const wide::Quotient q = below ? wide::Divide(dividend, 0, divisor)
-                                   : wide::Divide(dividend >> 1, dividend << 63, divisor);
-    const bool roundUp = q.remainder > divisor - q.remainder;
+    const bool below = dividend < divisor.normalized;
+    const wide::Quotient q = below ? DivideByReciprocal(dividend, 0, divisor)
+                                   : DivideByReciprocal(dividend >> 1, dividend << 63, divisor);
+    const bool roundUp = q.remainder > divisor.normalized - q.remainder;
     return detail::Finish(q.quotient, roundUp,
-                          divisorShift - valueShift - static_cast<int>(p) - (below ? 64 : 63));
+                          divisor.shift - valueShift - static_cast<int>(p) - (below ? 64 : 63));
 }
 
 // The nearest double to a rounded value, ties to even; the value lies in the

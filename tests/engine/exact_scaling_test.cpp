@@ -20,6 +20,7 @@
 #include "engine/coordinate_parse.h"
 #include "engine/extended.h"
 #include "engine/number_text.h"
+#include "engine/wide_arithmetic.h"
 
 namespace vernolak {
 namespace {
@@ -268,6 +269,31 @@ TEST(ExactScaling, NumberTextIntegerOfEveryScale) {
         cases += 5;
     }
     std::printf("[ cases    ] %llu\n", static_cast<unsigned long long>(cases));
+}
+
+TEST(ExactScaling, DivisionByReciprocalIsTheQuotientAndRemainder) {
+    // Every divisor, dividends of every size below it, and the extremes.
+    std::mt19937_64 random(128);
+    for (unsigned p = 0; p <= exact::kMaxPower; ++p) {
+        const exact::Divisor& divisor = exact::kDivisorsOfFive[p];
+        ASSERT_EQ(divisor.normalized >> divisor.shift, exact::kPowersOfFive[p]);
+        const auto check = [&](std::uint64_t high, std::uint64_t low) {
+            const wide::Quotient expected = wide::DividePortable(high, low, divisor.normalized);
+            const wide::Quotient q = exact::DivideByReciprocal(high, low, divisor);
+            ASSERT_EQ(q.quotient, expected.quotient) << p << ": " << high << ":" << low;
+            ASSERT_EQ(q.remainder, expected.remainder) << p << ": " << high << ":" << low;
+        };
+        for (int round = 0; round < 20000; ++round) {
+            const std::uint64_t high = random() % divisor.normalized >> (random() % 64);
+            check(high, random());
+            check(divisor.normalized - 1 - high, RunsOfBits(random));
+        }
+        check(0, 0);
+        check(0, ~std::uint64_t{0});
+        check(divisor.normalized - 1, ~std::uint64_t{0});
+        check(divisor.normalized - 1, 0);
+        check(divisor.normalized >> 1, divisor.normalized << 63);
+    }
 }
 
 TEST(ExactScaling, GeneratedCasesMeetEveryRoundingBoundary) {
