@@ -153,7 +153,7 @@ void ExpectSameCoordinate(std::uint64_t m, int scale, bool negative) {
 
 TEST(ExactScaling, CoordinateOfEveryDigitCountAndScale) {
     const ExtendedArithmeticScope arithmetic;
-    const std::uint64_t rounds = 220 * Scale();
+    const std::uint64_t rounds = 440 * Scale();
     std::mt19937_64 random(20);
     std::uint64_t cases = 0;
     for (int scale = -kMaxPower; scale <= kMaxPower; ++scale) {
@@ -229,7 +229,7 @@ int MaxExponentFor(int n) { return static_cast<int>(std::floor(62 - n * std::log
 
 TEST(ExactScaling, NumberTextIntegerOfEveryScale) {
     const ExtendedArithmeticScope arithmetic;
-    const std::uint64_t rounds = 12000 * Scale();
+    const std::uint64_t rounds = 24000 * Scale();
     std::mt19937_64 random(18);
     std::uint64_t cases = 0;
     for (int n = -kMaxPower; n <= kMaxPower; ++n) {
