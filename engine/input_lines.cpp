@@ -1,6 +1,8 @@
 #include "engine/input_lines.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <utility>
@@ -32,6 +34,30 @@ const char* FindLineStopBytewise(const char* begin, const char* end, bool stopAt
     return end;
 }
 
+const char* FindLineStopByWords(const char* begin, const char* end, bool stopAtLineFeed) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHighBits = 0x80 * kOnes;
+        // The high bit of each byte of word that is zero; bytes above the
+        // first zero byte may be flagged too (by the borrow), never below.
+        const auto zeroBytes = [](std::uint64_t word) {
+            return (word - kOnes) & ~word & kHighBits;
+        };
+        const std::uint64_t lineFeed = (stopAtLineFeed ? kLineFeed : kCarriageReturn) * kOnes;
+        const char* p = begin;
+        for (; end - p >= 8; p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t stops = zeroBytes(word ^ (kCarriageReturn * kOnes)) |
+                                        zeroBytes(word ^ (kEndOfFile * kOnes)) |
+                                        zeroBytes(word ^ lineFeed);
+            if (stops != 0) return p + std::countr_zero(stops) / 8;
+        }
+        return FindLineStopBytewise(p, end, stopAtLineFeed);
+    }
+    return FindLineStopBytewise(begin, end, stopAtLineFeed);
+}
+
 namespace {
 
 // The search behind FindLineStop, local so that ReadInputLine inlines it.
@@ -54,7 +80,7 @@ namespace {
     }
     return end;
 #else
-    return FindLineStopBytewise(begin, end, stopAtLineFeed);
+    return FindLineStopByWords(begin, end, stopAtLineFeed);
 #endif
 }
 
