@@ -40,7 +40,10 @@ while [ $# -gt 0 ]; do
     esac
 done
 [[ "$RUNS" =~ ^[1-9][0-9]*$ ]] || die "-n needs a positive number"
-for tool in "$A" "$B"; do [ -x "$tool" ] || die "missing $tool"; done
+# Under an emulator the programs need not be executable themselves (node's .js).
+for tool in "$A" "$B"; do
+    if [ -n "$EMULATOR" ]; then [ -f "$tool" ]; else [ -x "$tool" ]; fi || die "missing $tool"
+done
 
 if [ ! -f "$BUILD/build.ninja" ]; then
     (cd "$ROOT" && cmake --preset release >/dev/null) || die "cmake --preset release failed"
