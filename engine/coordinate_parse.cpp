@@ -1,9 +1,12 @@
 #include "engine/coordinate_parse.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "engine/decimal_scaling.h"
+#include "engine/exact_scaling.h"
 #include "engine/extended.h"
 #include "engine/text_bytes.h"
 
@@ -14,27 +17,47 @@ constexpr std::uint64_t kMaxBeforeTimesTen = (std::numeric_limits<std::uint64_t>
 
 constexpr ParsedCoordinate kParseFailure{CoordinateOutcome::ParseFailure, 0.0};
 
-// The value of a well-formed text from its sign, digits, count of fraction
-// digits and exponent: scaling, sign, rounding to 64 bits, overflow.
-ParsedCoordinate CoordinateValue(bool negative, const detail::DigitAccumulator& mantissa,
-                                 std::int64_t fractionCount, std::uint32_t exponent) {
-    if (mantissa.Overflowed()) return {CoordinateOutcome::Overflow, 0.0};
-    const Extended m = mantissa.Value();
+constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,     10000,
+                                          100000, 1000000, 10000000, 100000000};
 
-    const std::int64_t scale = static_cast<std::int32_t>(exponent) - fractionCount;
-    Extended v;
-    if (scale >= static_cast<std::int64_t>(kPowerOfTenLimit)) {
-        v = Extended::FromDouble(std::numeric_limits<double>::infinity());
-    } else if (scale <= -static_cast<std::int64_t>(kPowerOfTenLimit)) {
-        v = Extended();
-    } else if (scale >= 0) {
-        v = MultiplyByPowerOfTen(m, static_cast<unsigned>(scale));
-        if (v.IsInfinite()) return {CoordinateOutcome::Overflow, 0.0};
-    } else {
-        v = DivideByPowerOfTen(m, static_cast<unsigned>(-scale));
+// Takes the run of digits at p into m := m x 10 + digit (wrapping beyond
+// 2^64) and returns its end. Eight bytes at a time: the bytes are read as one
+// little-endian word, the first one that is not a digit found by its flag
+// bit, and the digits before it combined in three multiplications. The last
+// few bytes are taken one at a time.
+const char* TakeDigits(const char* p, const char* end, std::uint64_t& m) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        for (;;) {
+            if (end - p < 8) break;
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t values = word - 0x30 * kOnes;
+            // A byte's top bit: below '0' (it wrapped) or above '9' (adding
+            // 0x76 reaches 0x80). Borrows and carries move only upwards, into
+            // bytes after the first flagged one, which are not looked at.
+            const std::uint64_t flags = (values | (values + 0x76 * kOnes)) & (0x80 * kOnes);
+            const int count = flags == 0 ? 8 : std::countr_zero(flags) / 8;
+            if (count == 0) return p;
+            // The digits moved to the top bytes, zeros (leading zeros of the
+            // number) below them.
+            std::uint64_t digits = (values << (8 * (8 - count))) & (0x0F * kOnes);
+            digits = (digits * (10 * 256 + 1)) >> 8;
+            digits = ((digits & 0x00FF00FF00FF00FFu) * (100 * 65536 + 1)) >> 16;
+            digits =
+                ((digits & 0x0000FFFF0000FFFFu) * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
+            m = m * kPowersOfTen[count] + digits;
+            p += count;
+            if (count < 8) return p;
+        }
     }
-    if (negative) v = -v;
+    for (; p != end && IsDigit(*p); ++p) m = m * 10 + static_cast<unsigned>(*p - '0');
+    return p;
+}
 
+// The outcome of the scaled value v: sign, rounding to 64 bits, overflow.
+ParsedCoordinate SignedValue(Extended v, bool negative) {
+    if (negative) v = -v;
     // Rounding to 64 bits overflows when a finite extended value gives an
     // infinity; the infinities of a huge scale are values.
     const double result = v.ToDouble();
@@ -46,9 +69,62 @@ ParsedCoordinate CoordinateValue(bool negative, const detail::DigitAccumulator& 
     return {CoordinateOutcome::Value, result};
 }
 
+// The value of a well-formed text from its sign, digits M, scale S (the
+// exponent less the count of fraction digits) in the extended steps.
+ParsedCoordinate ScaledValue(bool negative, Extended m, std::int64_t scale) {
+    Extended v;
+    if (scale >= static_cast<std::int64_t>(kPowerOfTenLimit)) {
+        v = Extended::FromDouble(std::numeric_limits<double>::infinity());
+    } else if (scale <= -static_cast<std::int64_t>(kPowerOfTenLimit)) {
+        v = Extended();
+    } else if (scale >= 0) {
+        v = MultiplyByPowerOfTen(m, static_cast<unsigned>(scale));
+        if (v.IsInfinite()) return {CoordinateOutcome::Overflow, 0.0};
+    } else {
+        v = DivideByPowerOfTen(m, static_cast<unsigned>(-scale));
+    }
+    return SignedValue(v, negative);
+}
+
+bool ExactScaleApplies(std::int64_t scale) {
+    return exact::kIntegerScalingPays && scale >= -static_cast<std::int64_t>(exact::kMaxPower) &&
+           scale <= static_cast<std::int64_t>(exact::kMaxPower);
+}
+
+// The same for digits M below 2^64, by integers where the scale allows.
+ParsedCoordinate IntegerValue(bool negative, std::uint64_t m, std::int64_t scale) {
+    if (ExactScaleApplies(scale)) {
+        return {CoordinateOutcome::Value,
+                detail::ScaleExactly(m, static_cast<int>(scale), negative)};
+    }
+    return ScaledValue(negative, Extended::FromUint64(m), scale);
+}
+
+ParsedCoordinate CoordinateValue(bool negative, const detail::DigitAccumulator& mantissa,
+                                 std::int64_t fractionCount, std::uint32_t exponent) {
+    if (mantissa.Overflowed()) return {CoordinateOutcome::Overflow, 0.0};
+    const std::int64_t scale = static_cast<std::int32_t>(exponent) - fractionCount;
+    if (mantissa.IsInteger()) return IntegerValue(negative, mantissa.Integer(), scale);
+    return ScaledValue(negative, mantissa.Value(), scale);
+}
+
 }  // namespace
 
 namespace detail {
+
+double ScaleExactly(std::uint64_t m, int scale, bool negative) {
+    double magnitude = 0.0;
+    if (m != 0) {
+        magnitude = exact::ToDouble(
+            scale >= 0 ? exact::MultiplyByPowerOfTen(m, static_cast<unsigned>(scale))
+                       : exact::DivideByPowerOfTen(m, static_cast<unsigned>(-scale)));
+    }
+    return negative ? -magnitude : magnitude;
+}
+
+ParsedCoordinate ScaleStepByStep(std::uint64_t m, std::int64_t scale, bool negative) {
+    return ScaledValue(negative, Extended::FromUint64(m), scale);
+}
 
 void DigitAccumulator::Add(const char* digits, const char* end) {
     // 19 digits always stay below 2^64: no checks needed.
@@ -94,13 +170,16 @@ ParsedCoordinate ParseCoordinate(std::string_view text) {
     }
     if (at(p) == '\0') return kParseFailure;
 
+    // The digits' value is taken as they are scanned; with at most 19 digits
+    // it stays below 2^64 and is exact (beyond, it wraps and is not used).
+    std::uint64_t m = 0;
     const char* const integerDigits = p;
-    while (p != end && IsDigit(*p)) ++p;
+    p = TakeDigits(p, end, m);
     const char* const integerEnd = p;
     const char* fractionDigits = p;
     if (at(p) == '.') {
         fractionDigits = ++p;
-        while (p != end && IsDigit(*p)) ++p;
+        p = TakeDigits(p, end, m);
     }
     const char* const fractionEnd = p;
 
@@ -120,10 +199,14 @@ ParsedCoordinate ParseCoordinate(std::string_view text) {
     }
     if (at(p) != '\0') return kParseFailure;
 
+    const std::int64_t fractionCount = fractionEnd - fractionDigits;
+    if ((integerEnd - integerDigits) + fractionCount <= 19) {
+        return IntegerValue(negative, m, static_cast<std::int32_t>(exponent) - fractionCount);
+    }
     detail::DigitAccumulator mantissa;
     mantissa.Add(integerDigits, integerEnd);
     mantissa.Add(fractionDigits, fractionEnd);
-    return CoordinateValue(negative, mantissa, fractionEnd - fractionDigits, exponent);
+    return CoordinateValue(negative, mantissa, fractionCount, exponent);
 }
 
 void CoordinateScan::Feed(const char* bytes, std::size_t size) {

@@ -36,6 +36,9 @@ class DigitAccumulator {
     Extended Value() const { return inExtended_ ? extended_ : Extended::FromUint64(integer_); }
     // Only the rounded steps beyond 2^64 can leave the extended range.
     bool Overflowed() const { return inExtended_ && extended_.IsInfinite(); }
+    // True while every step has been exact: M is then Integer().
+    bool IsInteger() const { return !inExtended_; }
+    std::uint64_t Integer() const { return integer_; }
 
   private:
     void AddOne(unsigned digit);
@@ -45,6 +48,12 @@ class DigitAccumulator {
     Extended extended_;
     bool inExtended_ = false;
 };
+
+// The value of a text with digits M below 2^64 and scale S (the exponent
+// less the count of fraction digits), signed: the extended steps, and for
+// |S| <= 27 the integer path that gives the same bits (engine/exact_scaling.h).
+ParsedCoordinate ScaleStepByStep(std::uint64_t m, std::int64_t scale, bool negative);
+double ScaleExactly(std::uint64_t m, int scale, bool negative);
 
 }  // namespace detail
 

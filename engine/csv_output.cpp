@@ -110,13 +110,14 @@ void WriteSeparatorRow(CsvOutput& output) {
 }
 
 void WriteVertexRow(CsvOutput& output, double X, double Y, double Z) {
-    char row[3 * kMaxCoordinateText + 4];
+    // Each text may write past its end, into the room the next one takes.
+    char row[2 * kMaxCoordinateText + 2 + kCoordinateTextRoom];
     char* p = row;
-    p += FormatCoordinate(X, output.decimalSeparator_, p);
+    p += FormatCoordinateWithRoom(X, output.decimalSeparator_, p);
     *p++ = ',';
-    p += FormatCoordinate(Y, output.decimalSeparator_, p);
+    p += FormatCoordinateWithRoom(Y, output.decimalSeparator_, p);
     *p++ = ',';
-    p += FormatCoordinate(Z, output.decimalSeparator_, p);
+    p += FormatCoordinateWithRoom(Z, output.decimalSeparator_, p);
     *p++ = '\r';
     *p++ = '\n';
     output.Add(row, static_cast<std::size_t>(p - row));

@@ -1,6 +1,8 @@
 #include "engine/input_lines.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <utility>
@@ -32,6 +34,30 @@ const char* FindLineStopBytewise(const char* begin, const char* end, bool stopAt
     return end;
 }
 
+const char* FindLineStopByWords(const char* begin, const char* end, bool stopAtLineFeed) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHighBits = 0x80 * kOnes;
+        // The high bit of each byte of word that is zero; bytes above the
+        // first zero byte may be flagged too (by the borrow), never below.
+        const auto zeroBytes = [](std::uint64_t word) {
+            return (word - kOnes) & ~word & kHighBits;
+        };
+        const std::uint64_t lineFeed = (stopAtLineFeed ? kLineFeed : kCarriageReturn) * kOnes;
+        const char* p = begin;
+        for (; end - p >= 8; p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t stops = zeroBytes(word ^ (kCarriageReturn * kOnes)) |
+                                        zeroBytes(word ^ (kEndOfFile * kOnes)) |
+                                        zeroBytes(word ^ lineFeed);
+            if (stops != 0) return p + std::countr_zero(stops) / 8;
+        }
+        return FindLineStopBytewise(p, end, stopAtLineFeed);
+    }
+    return FindLineStopBytewise(begin, end, stopAtLineFeed);
+}
+
 namespace {
 
 // The search behind FindLineStop, local so that ReadInputLine inlines it.
@@ -54,7 +80,7 @@ namespace {
     }
     return end;
 #else
-    return FindLineStopBytewise(begin, end, stopAtLineFeed);
+    return FindLineStopByWords(begin, end, stopAtLineFeed);
 #endif
 }
 
@@ -227,7 +253,31 @@ bool AtEndOfInput(DxfInput& input) {
 }
 
 void ReadInputLine(DxfInput& input, DxfLine& line) {
-    // Most lines lie whole in the look-ahead and end with CR LF.
+    // Most lines are short, lie whole in the look-ahead and end with CR LF.
+#if defined(__SSE2__)
+    // The first 32 bytes at once: where the first stop byte is a CR with an
+    // LF after it, the line is found without looking at the bytes again.
+    if (!input.atEnd_ && input.end_ - input.next_ >= 32 && line.capacity_ >= 32 && !line.long_) {
+        const auto* bytes = reinterpret_cast<const __m128i*>(input.next_);
+        const __m128i low = _mm_loadu_si128(bytes), high = _mm_loadu_si128(bytes + 1);
+        const auto mask = [&](char byte) {
+            const __m128i b = _mm_set1_epi8(byte);
+            return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, b))) |
+                   static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, b))) << 16;
+        };
+        const std::uint32_t carriageReturns = mask(kCarriageReturn);
+        const std::uint32_t lineFeeds = mask(kLineFeed);
+        const std::uint32_t stops = carriageReturns | lineFeeds | mask(kEndOfFile);
+        const std::uint32_t lineEnds = carriageReturns & (lineFeeds >> 1);
+        if (stops != 0 && ((lineEnds >> __builtin_ctz(stops)) & 1) != 0) {
+            const auto size = static_cast<std::size_t>(__builtin_ctz(stops));
+            std::memcpy(line.data_.get(), input.next_, 32);
+            line.size_ = size;
+            input.next_ += size + 2;
+            return;
+        }
+    }
+#endif
     if (!input.atEnd_) {
         const char* stop = FindStop(input.next_, input.end_, true);
         if (stop + 1 < input.end_ && stop[0] == kCarriageReturn && stop[1] == kLineFeed) {

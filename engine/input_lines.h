@@ -171,4 +171,9 @@ const char* FindLineStop(const char* begin, const char* end, bool stopAtLineFeed
 // The same search one byte at a time: the reference for FindLineStop.
 const char* FindLineStopBytewise(const char* begin, const char* end, bool stopAtLineFeed);
 
+// The same search eight bytes at a time in 64-bit words, without reading
+// past end: FindLineStop's search where the processor's vectors are not used
+// (ARM).
+const char* FindLineStopByWords(const char* begin, const char* end, bool stopAtLineFeed);
+
 }  // namespace vernolak

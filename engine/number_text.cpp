@@ -6,6 +6,7 @@
 
 #include "engine/bit_cast.h"
 #include "engine/decimal_scaling.h"
+#include "engine/exact_scaling.h"
 #include "engine/extended.h"
 
 namespace vernolak {
@@ -43,17 +44,39 @@ std::uint64_t DivideByTenExactly(std::uint64_t s) {
     return quotient + (rest > 5 || (rest == 5 && (quotient & 1) != 0) ? 1 : 0);
 }
 
-}  // namespace detail
-
-namespace {
-
-// magnitude x 10^n (n < 0: divided by 10^-n), rounded at each step, then
-// rounded to an integer, ties to even; the result lies below 10^19.
-std::uint64_t ScaledInteger(double magnitude, int n) {
+std::uint64_t ScaledIntegerStepByStep(double magnitude, int n) {
     const Extended m = Extended::FromDouble(magnitude);
     const Extended scaled = n >= 0 ? MultiplyByPowerOfTen(m, static_cast<unsigned>(n))
                                    : DivideByPowerOfTen(m, static_cast<unsigned>(-n));
     return scaled.RoundToUint64();
+}
+
+// magnitude = f x 2^q with an integer f of at most 53 bits; scaling f and
+// rounding to 64 bits is the same whatever the power of two beside it.
+std::uint64_t ScaledIntegerExactly(double magnitude, int n) {
+    const std::uint64_t bits = BitCast<std::uint64_t>(magnitude);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t f = biased != 0 ? fraction | (std::uint64_t{1} << 52) : fraction;
+    const int q = biased != 0 ? biased - 1075 : -1074;
+    exact::Rounded64 scaled = n >= 0 ? exact::MultiplyByPowerOfTen(f, static_cast<unsigned>(n))
+                                     : exact::DivideByPowerOfTen(f, static_cast<unsigned>(-n));
+    scaled.exponent += q;
+    return exact::ToUint64(scaled);
+}
+
+}  // namespace detail
+
+namespace {
+
+// magnitude x 10^n (n < 0: divided by 10^-n) rounded to an integer, ties to
+// even; the result lies below 10^19. Most magnitudes take the integer path.
+std::uint64_t ScaledInteger(double magnitude, int n) {
+    if (exact::kIntegerScalingPays && n >= -static_cast<int>(exact::kMaxPower) &&
+        n <= static_cast<int>(exact::kMaxPower)) {
+        return detail::ScaledIntegerExactly(magnitude, n);
+    }
+    return detail::ScaledIntegerStepByStep(magnitude, n);
 }
 
 // "00" "01" ... "99": two digits at a time halve the divisions.
@@ -81,11 +104,38 @@ void WriteFifteenDigits(std::uint64_t value, char* out) {
     WriteFourDigits(low % 10'000, out + 11);
 }
 
+// The digits with room after them: the 15 digits, then '0' bytes, so that the
+// layout can copy 16 bytes from any place up to the 16th.
 struct SignificantDigits {
-    char digits[15];
+    char digits[32];
     int count;            // 1 ... 15, the first and the last not '0'
     int decimalExponent;  // K: the value is 0.digits x 10^K
 };
+
+// The count of trailing zero digits of 0 < x < 10^8. Counted on the integer:
+// reading the digits back as a word right after writing them in pieces
+// would wait for the stores to complete.
+int TrailingZeroDigits(std::uint32_t x) {
+    int zeros = 0;
+    if (x % 10000 == 0) {
+        x /= 10000;
+        zeros += 4;
+    }
+    if (x % 100 == 0) {
+        x /= 100;
+        zeros += 2;
+    }
+    if (x % 10 == 0) ++zeros;
+    return zeros;
+}
+
+// The count of the 15 digits of value without their trailing zeros; the
+// first digit is not 0.
+int CountWithoutTrailingZeros(std::uint64_t value) {
+    const auto low = static_cast<std::uint32_t>(value % 100'000'000);  // the last 8
+    if (low != 0) return 15 - TrailingZeroDigits(low);
+    return 7 - TrailingZeroDigits(static_cast<std::uint32_t>(value / 100'000'000));
+}
 
 SignificantDigits DigitsOf(double magnitude) {
     const int e = BinaryExponent(magnitude);
@@ -117,29 +167,17 @@ SignificantDigits DigitsOf(double magnitude) {
             ++k;
         }
     }
-    SignificantDigits result{};
+    SignificantDigits result;
     result.decimalExponent = k;
     WriteFifteenDigits(leading, result.digits);
-    int count = 15;
-    while (result.digits[count - 1] == '0') --count;  // the first digit is never 0
-    result.count = count;
+    std::memcpy(result.digits + 15, "00000000000000000", 17);
+    result.count = CountWithoutTrailingZeros(leading);
     return result;
 }
 
-char* WriteUnsigned(char* out, unsigned value) {
-    char reversed[10];
-    int n = 0;
-    do {
-        reversed[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (n > 0) *out++ = reversed[--n];
-    return out;
-}
-
-}  // namespace
-
-std::size_t FormatCoordinate(double value, char decimalSeparator, char* out) {
+// Writes the text of value; may write up to kCoordinateTextRoom bytes, of
+// which the returned count are the text.
+std::size_t WriteCoordinate(double value, char decimalSeparator, char* out) {
     if (value != value) {
         std::memcpy(out, "NAN", 3);
         return 3;
@@ -154,41 +192,66 @@ std::size_t FormatCoordinate(double value, char decimalSeparator, char* out) {
         return 3;
     }
 
+    // The parts are copied in fixed 16-byte pieces, of which only the part
+    // that belongs to the text counts; the next piece overwrites the rest.
     const SignificantDigits d = DigitsOf(magnitude);
     const int k = d.decimalExponent;
     char* p = out;
-    if (value < 0) *p++ = '-';
+    *p = '-';
+    p += value < 0 ? 1 : 0;
     if (k >= -3 && k <= 15) {
         if (k <= 0) {
-            *p++ = '0';
-            *p++ = decimalSeparator;
-            for (int i = 0; i < -k; ++i) *p++ = '0';
-            std::memcpy(p, d.digits, static_cast<std::size_t>(d.count));
+            p[0] = '0';
+            p[1] = decimalSeparator;
+            std::memcpy(p + 2, "000", 3);  // -k of them
+            p += 2 - k;
+            std::memcpy(p, d.digits, 16);
             p += d.count;
         } else if (d.count <= k) {
-            std::memcpy(p, d.digits, static_cast<std::size_t>(d.count));
-            p += d.count;
-            for (int i = d.count; i < k; ++i) *p++ = '0';
+            std::memcpy(p, d.digits, 16);  // the digits, then zeros up to K
+            p += k;
         } else {
-            std::memcpy(p, d.digits, static_cast<std::size_t>(k));
+            std::memcpy(p, d.digits, 16);
             p += k;
             *p++ = decimalSeparator;
-            std::memcpy(p, d.digits + k, static_cast<std::size_t>(d.count - k));
+            std::memcpy(p, d.digits + k, 16);
             p += d.count - k;
         }
     } else {
-        *p++ = d.digits[0];
-        if (d.count > 1) {
-            *p++ = decimalSeparator;
-            std::memcpy(p, d.digits + 1, static_cast<std::size_t>(d.count - 1));
-            p += d.count - 1;
-        }
+        p[0] = d.digits[0];
+        p[1] = decimalSeparator;
+        std::memcpy(p + 2, d.digits + 1, 16);
+        p += d.count > 1 ? d.count + 1 : 1;
         *p++ = 'E';
         const int x = k - 1;
-        if (x < 0) *p++ = '-';
-        p = WriteUnsigned(p, static_cast<unsigned>(x < 0 ? -x : x));
+        *p = '-';
+        p += x < 0 ? 1 : 0;
+        const auto exponent = static_cast<unsigned>(x < 0 ? -x : x);  // 1 ... 324
+        if (exponent >= 100) {
+            *p++ = static_cast<char>('0' + exponent / 100);
+            std::memcpy(p, kDigitPairs + 2 * (exponent % 100), 2);
+            p += 2;
+        } else if (exponent >= 10) {
+            std::memcpy(p, kDigitPairs + 2 * exponent, 2);
+            p += 2;
+        } else {
+            *p++ = static_cast<char>('0' + exponent);
+        }
     }
     return static_cast<std::size_t>(p - out);
+}
+
+}  // namespace
+
+std::size_t FormatCoordinate(double value, char decimalSeparator, char* out) {
+    char text[kCoordinateTextRoom];
+    const std::size_t length = WriteCoordinate(value, decimalSeparator, text);
+    std::memcpy(out, text, length);
+    return length;
+}
+
+std::size_t FormatCoordinateWithRoom(double value, char decimalSeparator, char* out) {
+    return WriteCoordinate(value, decimalSeparator, out);
 }
 
 }  // namespace vernolak

@@ -1,6 +1,8 @@
 // The x87 and the software extended arithmetic on arbitrary input: the same
 // coordinate parse (outcome and value, bit for bit) of the input as a value
 // line, and the same number text of its first eight bytes as a 64-bit value.
+// The integer scaling paths against the extended steps are in
+// fuzz/format_coordinate.cpp, which every build runs.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

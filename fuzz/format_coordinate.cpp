@@ -1,6 +1,9 @@
 // The number text of arbitrary 64-bit patterns: it follows its grammar, has
 // at most 15 significant digits and reads back to within one unit of its
-// last digit; the decimal separator changes that one byte only.
+// last digit; the decimal separator changes that one byte only. The integer
+// scaling paths give the bits of the extended steps: the input's first eight
+// bytes as digits M of the coordinate parse and as the magnitude of the
+// number text, its ninth byte as the scale.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/coordinate_parse.h"
+#include "engine/exact_scaling.h"
 #include "engine/extended.h"
 #include "engine/number_text.h"
 #include "fuzz/number_grammar.h"
@@ -30,6 +35,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&bits, data, 8);
     double value;
     std::memcpy(&value, &bits, 8);
+
+    // The integer paths, for the scales they take (|scale| <= 27).
+    const int scale = (size > 8 ? data[8] : 0) % 55 - 27;
+    const bool negative = size > 9 && (data[9] & 1) != 0;
+    const double parsedExactly = vernolak::detail::ScaleExactly(bits, scale, negative);
+    const double parsed = vernolak::detail::ScaleStepByStep(bits, scale, negative).value;
+    Check(std::memcmp(&parsedExactly, &parsed, sizeof parsed) == 0,
+          "integer parse path against the extended steps", parsed);
+    if (std::isfinite(value) && value != 0) {
+        // The number text scales magnitudes whose result stays below 2^64.
+        const double magnitude = std::fabs(value);
+        if (magnitude * std::pow(10.0, scale) < 1.8e19) {
+            Check(vernolak::detail::ScaledIntegerExactly(magnitude, scale) ==
+                      vernolak::detail::ScaledIntegerStepByStep(magnitude, scale),
+                  "integer number text path against the extended steps", value);
+        }
+    }
 
     char text[vernolak::kMaxCoordinateText];
     const std::size_t length = vernolak::FormatCoordinate(value, '.', text);

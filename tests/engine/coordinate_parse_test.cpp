@@ -11,6 +11,7 @@
 
 #include "engine/bit_cast.h"
 #include "engine/decimal_scaling.h"
+#include "engine/extended.h"
 
 namespace vernolak {
 namespace {
@@ -107,6 +108,31 @@ TEST(CoordinateParse, IntegerShortcutGivesTheBitsOfTheStepByStepRule) {
         const double expected = ReferenceValue(digits, fractionDigits, exponent, negative);
         ASSERT_EQ(Bits(parsed.value), Bits(expected))
             << text << ": 0x" << std::hex << Bits(parsed.value) << " != 0x" << Bits(expected);
+    }
+}
+
+TEST(CoordinateParse, EightDigitsAtATimeStopAtEveryOtherByte) {
+    // Every byte value at every place of digit runs of every length up to
+    // 18, before and after the point: the same outcome and bits as the scan
+    // of long lines, which reads one byte at a time.
+    const ExtendedArithmeticScope arithmetic;
+    const std::string digits = "987654321098765432";
+    for (std::size_t length = 1; length <= digits.size(); ++length) {
+        for (const std::string& form : {digits.substr(0, length), "7." + digits.substr(0, length),
+                                        digits.substr(0, length) + ".5e3"}) {
+            for (std::size_t place = 0; place < form.size(); ++place) {
+                for (int byte = 0; byte < 256; ++byte) {
+                    std::string text = form;
+                    text[place] = static_cast<char>(byte);
+                    CoordinateScan scan;
+                    scan.Feed(text.data(), text.size());
+                    const ParsedCoordinate expected = scan.Result();
+                    const ParsedCoordinate parsed = ParseCoordinate(text);
+                    ASSERT_EQ(parsed.outcome, expected.outcome) << text;
+                    ASSERT_EQ(Bits(parsed.value), Bits(expected.value)) << text;
+                }
+            }
+        }
     }
 }
 

@@ -117,6 +117,9 @@ TEST(InputLines, FastStopSearchAgreesWithTheBytewiseSearch) {
             ASSERT_EQ(FindLineStop(begin, end, stopAtLineFeed),
                       FindLineStopBytewise(begin, end, stopAtLineFeed))
                 << "round " << round << " size " << size;
+            ASSERT_EQ(FindLineStopByWords(begin, end, stopAtLineFeed),
+                      FindLineStopBytewise(begin, end, stopAtLineFeed))
+                << "round " << round << " size " << size;
         }
     }
 }

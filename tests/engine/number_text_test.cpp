@@ -146,6 +146,25 @@ TEST(NumberText, TinyRangesWhereTheEstimateIsTooLargeKeepFifteenDigits) {
 namespace vernolak {
 namespace {
 
+TEST(NumberText, TextWithRoomIsTheSameAndStaysInItsRoom) {
+    // The row writer's form copies whole pieces: the same text for values of
+    // every form and length, and nothing written beyond its room.
+    const ExtendedArithmeticScope arithmetic;
+    std::mt19937_64 random(40);
+    for (int round = 0; round < 300000; ++round) {
+        double value = BitCast<double>(random());
+        if (round % 3 == 0) value = static_cast<double>(random() % 100000000) / 1000.0;
+        if (round % 3 == 1) value = std::ldexp(1.0, static_cast<int>(random() % 120) - 60) * 1.25;
+        char expected[kMaxCoordinateText];
+        const std::string text(expected, FormatCoordinate(value, ',', expected));
+        char room[kCoordinateTextRoom + 8];
+        std::memset(room, 'X', sizeof room);
+        const std::size_t length = FormatCoordinateWithRoom(value, ',', room);
+        ASSERT_EQ(std::string(room, length), text) << std::hexfloat << value;
+        ASSERT_EQ(std::string(room + kCoordinateTextRoom, 8), "XXXXXXXX") << text;
+    }
+}
+
 TEST(NumberTextShortcuts, OneStoreRoundingGivesTheIntegerOfTheExtendedSteps) {
     // Values of every size below 2^64 with up to 63 fraction bits, ties to
     // even among them, and the range from 2^63 up that is shifted first.
