@@ -1,9 +1,13 @@
 #include "cli/arguments.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <string_view>
 
+#include "engine/coordinate_parse.h"
+#include "engine/extended.h"
 #include "engine/platform_files.h"
 #include "paths/path_names.h"
 
@@ -17,6 +21,27 @@ std::size_t PositiveNumber(std::string_view text, std::size_t most) {
     if (error != std::errc() || end != text.data() + text.size() || value == 0 || value > most) {
         return 0;
     }
+    return value;
+}
+
+// A tolerance: a number above 0, written as the drawing's coordinates are
+// (read by the same parse, whatever the locale); 0 when the text is none.
+double Tolerance(std::string_view text) {
+    if (text.empty() || text.find('\0') != std::string_view::npos) return 0.0;
+    const ExtendedArithmeticScope arithmetic;
+    const ParsedCoordinate parsed = ParseCoordinate(text);
+    if (parsed.outcome != CoordinateOutcome::Value || !(parsed.value > 0.0) ||
+        !std::isfinite(parsed.value)) {
+        return 0.0;
+    }
+    return parsed.value;
+}
+
+// A whole decimal number from 1 to the largest 64-bit count; 0 when none.
+std::uint64_t RowCount(std::string_view text) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return 0;
     return value;
 }
 
@@ -106,6 +131,26 @@ ParseResult ParseArguments(int argc, char** argv, Language language, Arguments& 
             return usageError(Text::LineEndsValue);
         } else if (argument == "--lwpolyline") {
             arguments.options.lightweightPolylines = true;
+        } else if (argument == "--blocks") {
+            arguments.options.blocks = true;
+        } else if (argument == "--world") {
+            arguments.options.world = true;
+        } else if (TakeValue(argument, "--arcs", argc, argv, i, value, missing)) {
+            if (missing) return usageError(Text::OptionNeedsValue, {"--arcs"});
+            arguments.options.arcTolerance = Tolerance(value);
+            if (arguments.options.arcTolerance == 0.0) {
+                return usageError(Text::ToleranceValue, {"--arcs"});
+            }
+        } else if (TakeValue(argument, "--splines", argc, argv, i, value, missing)) {
+            if (missing) return usageError(Text::OptionNeedsValue, {"--splines"});
+            arguments.options.splineTolerance = Tolerance(value);
+            if (arguments.options.splineTolerance == 0.0) {
+                return usageError(Text::ToleranceValue, {"--splines"});
+            }
+        } else if (TakeValue(argument, "--max-rows", argc, argv, i, value, missing)) {
+            if (missing) return usageError(Text::OptionNeedsValue, {"--max-rows"});
+            arguments.options.maxRows = RowCount(value);
+            if (arguments.options.maxRows == 0) return usageError(Text::MaxRowsValue);
         } else {
             return usageError(Text::UnknownOption, {argument});
         }

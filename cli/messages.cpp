@@ -122,6 +122,10 @@ constexpr Entry kEntries[] = {
     {Text::JobsValue, "-j takes a number from 1 to {0}", "-j には1から{0}までの数を指定して下さい"},
     {Text::BlockSizeValue, "--block-size takes a multiple of 128 from 128 to {0}",
      "--block-size には128から{0}までの128の倍数を指定して下さい"},
+    {Text::ToleranceValue, "{0} takes a number above 0 (a distance in drawing units)",
+     "{0} には0より大きい数（図面の単位での距離）を指定して下さい"},
+    {Text::MaxRowsValue, "--max-rows takes a whole number from 1 to 18446744073709551615",
+     "--max-rows には1から18446744073709551615までの整数を指定して下さい"},
     {Text::UnknownOption, "unknown option {0}", "{0} というオプションはありません"},
     {Text::NoInput, "no INPUT given", "INPUTが指定されていません"},
     {Text::EmptyInput, "an empty INPUT names no drawing", "空のINPUTは図面を指しません"},
@@ -152,6 +156,9 @@ constexpr Entry kEntries[] = {
     {Text::StepCloseInput, "cannot close the drawing", "変換元DXFファイルを閉じられません"},
     {Text::StepOutOfMemory, "not enough memory", "メモリーが足りません"},
     {Text::StepCancelled, "interrupted while converting", "変換中に中断されました"},
+    {Text::RowLimitLine,
+     "{0}: refused: its CSV would hold more than {1} rows, the limit that --max-rows=N sets",
+     "{0}: 変換を中止しました: CSVの行数が、--max-rows=N で決まる上限の{1}行を超えます"},
     {Text::StandardOutputIncomplete, "{0}: the CSV written to standard output is incomplete",
      "{0}: 標準出力に書き出したCSVは不完全です"},
 
@@ -175,8 +182,36 @@ constexpr Entry kEntries[] = {
      "警告: {0}: 軽量ポリライン（LWPOLYLINE）{1}個は変換していません。--lwpolyline で"
      "変換できます"},
 
+    {Text::WarningBlockReferencesSkipped,
+     "warning: {0}: {1} block references (INSERT) whose blocks hold polylines not expanded; "
+     "--blocks expands them",
+     "警告: {0}: ポリラインを含むブロックの参照（INSERT）{1}個は展開していません。--blocks で"
+     "展開できます"},
+    {Text::WarningSplinesSkipped,
+     "warning: {0}: {1} splines (SPLINE) not converted; --splines=TOLERANCE converts them",
+     "警告: {0}: スプライン（SPLINE）{1}個は変換していません。--splines=TOLERANCE で変換できます"},
+    {Text::WarningMissingBlocks,
+     "warning: {0}: references to blocks that do not exist write nothing: {1}",
+     "警告: {0}: 存在しないブロックへの参照からは何も書き出していません: {1}"},
+    {Text::WarningSelfContainingBlocks,
+     "warning: {0}: blocks that contain themselves are not expanded: {1}",
+     "警告: {0}: 自分自身を含むブロックは展開していません: {1}"},
+    {Text::WarningNestingTooDeep,
+     "warning: {0}: block references nested deeper than {1} levels write nothing: {2}",
+     "警告: {0}: {1}階層より深く入れ子になったブロック参照からは何も書き出していません: {2}"},
+    {Text::WarningFitPointSplines,
+     "warning: {0}: {1} splines have fit points only; their fit points are written as they are",
+     "警告: {0}: スプライン{1}個はフィット点しか持たないため、フィット点をそのまま書き出しました"},
+    {Text::WarningUnreadableSplines,
+     "warning: {0}: {1} splines cannot be read (knots, weights or degree do not fit) and are "
+     "left out",
+     "警告: {0}: スプライン{1}個は読み取れない（ノット・重み・次数が合わない）ため変換していません"},
+
     {Text::VerboseLine, "{0}: {1} rows, {2} polylines", "{0}: {1}行、ポリライン{2}個"},
     {Text::VerboseLightweight, ", {0} lightweight polylines", "、軽量ポリライン{0}個"},
+    {Text::VerboseBulges, ", {0} bulges", "、ふくらみ{0}個"},
+    {Text::VerboseBlockReferences, ", {0} block references", "、ブロック参照{0}個"},
+    {Text::VerboseSplines, ", {0} splines", "、スプライン{0}個"},
 
     {Text::InterruptedRemoved, "interrupted: {0} not converted, {1} removed",
      "中断しました: {0} は変換していません。{1} を削除しました"},
