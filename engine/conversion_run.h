@@ -117,7 +117,9 @@ struct ConversionReport {
     bool dwgFile = false;                           // starts with a DWG version magic (AC1015 ...)
     bool entitiesSectionFound = false;              // a group-2 ENTITIES pair was read
     std::uint64_t lightweightPolylinesSkipped = 0;  // LWPOLYLINE entities left without rows
-    std::uint64_t bulges = 0;                       // vertices with a bulge other than 0
+    // Vertices with a bulge other than 0 among those read (by the reading as
+    // it comes: in BLOCKS and ENTITIES, each vertex of the file once).
+    std::uint64_t bulges = 0;
     // Left out for want of an option: INSERT entities of ENTITIES whose
     // block (or a block it refers to) holds what --blocks would write, and
     // SPLINE entities of ENTITIES.

@@ -138,12 +138,16 @@ class BlocksSink final : public EntitySink {
         census_.NoteWrittenEntity();
     }
     void AddVertex(const VertexData& vertex) override {
+        if (HasBulge(vertex)) ++report_.bulges;
         if (library_) library_->AddVertex(vertex);
     }
     void EndPolyline() override {
         if (library_) library_->EndPolyline();
     }
     void AddLightweightPolyline(const LightweightPolylineData& polyline) override {
+        for (const VertexData& vertex : polyline.vertices) {
+            if (HasBulge(vertex)) ++report_.bulges;
+        }
         if (library_) library_->AddLightweightPolyline(polyline);
         census_.NoteWrittenEntity();
     }

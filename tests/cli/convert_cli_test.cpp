@@ -132,5 +132,72 @@ TEST(ConvertCli, UsageErrors) {
     EXPECT_NE(help.out.find("--line-ends=any"), std::string::npos);
 }
 
+TEST(ConvertCli, UsageErrorsOfTolerancesAndTheRowLimit) {
+    TempFolder folder;
+    const std::string arcs = "--arcs takes a number above 0 (a distance in drawing units)";
+    const std::string splines = "--splines takes a number above 0 (a distance in drawing units)";
+    const std::string rows = "--max-rows takes a whole number from 1 to 18446744073709551615";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--arcs=0", "x.dxf"}, arcs},
+        {{"--arcs=-0.5", "x.dxf"}, arcs},
+        {{"--arcs=1e400", "x.dxf"}, arcs},
+        {{"--arcs=0,1", "x.dxf"}, arcs},
+        {{"--arcs=", "x.dxf"}, arcs},
+        {{"--splines", "abc", "x.dxf"}, splines},
+        {{"x.dxf", "--splines"}, "--splines needs a value"},
+        {{"--max-rows=0", "x.dxf"}, rows},
+        {{"--max-rows=-1", "x.dxf"}, rows},
+        {{"--max-rows=18446744073709551616", "x.dxf"}, rows},
+        {{"--max-rows=1e6", "x.dxf"}, rows},
+        {{"--blocks=yes", "x.dxf"}, "unknown option --blocks=yes"},
+    };
+    for (const auto& c : cases) {
+        const auto result = RunConvert(folder, c.arguments);
+        EXPECT_EQ(result.exitStatus, 2) << c.message;
+        EXPECT_TRUE(result.err.starts_with("vernolak-convert: " + c.message + "\n")) << result.err;
+    }
+}
+
+TEST(ConvertCli, BlocksWorldArcsAndSplines) {
+    TempFolder folder;
+    const std::string square =
+        "0\nPOLYLINE\n70\n1\n0\nVERTEX\n10\n0\n20\n0\n42\n1\n0\nVERTEX\n10\n2\n20\n0\n0\nSEQEND\n";
+    WriteBytes(folder / "plan.dxf",
+               Crlf("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nPart\n10\n0\n20\n0\n" + square +
+                    "0\nINSERT\n2\nnowhere\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                    "0\nINSERT\n2\nPART\n10\n10\n0\nSPLINE\n71\n1\n40\n0\n40\n0\n40\n1\n40\n1\n"
+                    "10\n0\n20\n0\n10\n1\n20\n1\n0\nENDSEC\n0\nEOF\n"));
+    const auto classic = RunConvert(folder, {"-v", "plan.dxf"});
+    EXPECT_EQ(classic.exitStatus, 0);
+    EXPECT_EQ(classic.out, "plan.csv: 0 rows, 0 polylines\n");
+    EXPECT_EQ(classic.err,
+              "vernolak-convert: warning: plan.dxf: 1 block references (INSERT) whose blocks hold "
+              "polylines not expanded; --blocks expands them\n"
+              "vernolak-convert: warning: plan.dxf: 1 splines (SPLINE) not converted; "
+              "--splines=TOLERANCE converts them\n");
+
+    const auto expanded = RunConvert(
+        folder, {"-v", "--blocks", "--world", "--arcs", "0.5", "--splines=0.1", "plan.dxf"});
+    EXPECT_EQ(expanded.exitStatus, 0);
+    EXPECT_EQ(expanded.out,
+              "plan.csv: 6 rows, 1 polylines, 1 block references, 1 splines, 1 bulges\n");
+    EXPECT_EQ(expanded.err,
+              "vernolak-convert: warning: plan.dxf: references to blocks that do not exist write "
+              "nothing: \"nowhere\"\n");
+    EXPECT_EQ(ReadBytes(folder / "plan.csv"),
+              Crlf("\"X\",\"Y\",\"Z\"\n10,0,0\n11,-1,0\n12,0,0\n10,0,0\n\"\",\"\",\"\"\n"
+                   "0,0,0\n1,1,0\n\"\",\"\",\"\"\n"));
+
+    const auto refused = RunConvert(folder, {"--blocks", "--max-rows=3", "plan.dxf"});
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_EQ(refused.err,
+              "vernolak-convert: plan.dxf: refused: its CSV would hold more than 3 rows, the limit "
+              "that --max-rows=N sets\n");
+    EXPECT_FALSE(fs::exists(folder / "plan.csv"));
+}
+
 }  // namespace
 }  // namespace vernolak
