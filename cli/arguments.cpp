@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "engine/coordinate_parse.h"
@@ -45,121 +46,199 @@ std::uint64_t RowCount(std::string_view text) {
     return value;
 }
 
-// The value of an option given as NAME VALUE, as --name=VALUE for a long
-// name, or as -nVALUE for a short one.
-bool TakeValue(std::string_view argument, std::string_view name, int argc, char** argv, int& i,
-               std::string_view& value, bool& missing) {
-    if (argument == name) {
-        if (i + 1 == argc) {
-            missing = true;
-            return true;
+// What an option's handler sees: the arguments so far, the option as the
+// user spelled it (for messages), and its value when it takes one.
+struct Parsing {
+    Arguments& arguments;
+    Language language;
+    std::string& error;
+    std::string_view name;
+
+    // A usage error with its message; the handler returns it.
+    ParseResult Refuse(Text key, std::initializer_list<std::string_view> values = {}) {
+        error = Format(language, key, values);
+        return ParseResult::UsageError;
+    }
+};
+
+// Applies an option; returns ParseResult::Run to go on with the next
+// argument, or what ends the reading (help, version, a usage error).
+using Handler = ParseResult (*)(Parsing& parsing, std::string_view value);
+
+// One option of the command line. An option that takes a value takes it as
+// the next argument or joined to its name: -o BASE or -oBASE, --jobs N or
+// --jobs=N.
+struct Option {
+    std::string_view shortName;  // "-o", or empty
+    std::string_view longName;   // "--output-dir", or empty
+    bool takesValue;
+    Handler apply;
+};
+
+constexpr Option kOptions[] = {
+    {"-h", "--help", false, [](Parsing&, std::string_view) { return ParseResult::Help; }},
+    {"", "--version", false, [](Parsing&, std::string_view) { return ParseResult::Version; }},
+    {"-v", "--verbose", false,
+     [](Parsing& parsing, std::string_view) {
+         parsing.arguments.verbose = true;
+         return ParseResult::Run;
+     }},
+    {"-q", "--quiet", false,
+     [](Parsing& parsing, std::string_view) {
+         parsing.arguments.quiet = true;
+         return ParseResult::Run;
+     }},
+    {"-o", "", true,
+     [](Parsing& parsing, std::string_view value) {
+         if (value.empty()) return parsing.Refuse(Text::EmptyOutputBase);
+         parsing.arguments.outputBase = value;
+         parsing.arguments.hasOutputBase = true;
+         return ParseResult::Run;
+     }},
+    {"", "--output-dir", true,
+     [](Parsing& parsing, std::string_view value) {
+         if (value.empty()) return parsing.Refuse(Text::EmptyOutputDir);
+         parsing.arguments.outputDir = value;
+         parsing.arguments.hasOutputDir = true;
+         return ParseResult::Run;
+     }},
+    {"-j", "--jobs", true,
+     [](Parsing& parsing, std::string_view value) {
+         parsing.arguments.jobs = static_cast<unsigned>(PositiveNumber(value, kMostJobs));
+         if (parsing.arguments.jobs == 0) {
+             return parsing.Refuse(Text::JobsValue, {parsing.name, std::to_string(kMostJobs)});
+         }
+         return ParseResult::Run;
+     }},
+    {"", "--block-size", true,
+     [](Parsing& parsing, std::string_view value) {
+         const std::size_t size = PositiveNumber(value, kLargestBlockSize);
+         if (size == 0 || size % kBlockUnit != 0) {
+             return parsing.Refuse(Text::BlockSizeValue, {std::to_string(kLargestBlockSize)});
+         }
+         parsing.arguments.options.outputBlockSize = size;
+         return ParseResult::Run;
+     }},
+    {"", "--decimal-separator", true,
+     [](Parsing& parsing, std::string_view value) {
+         if (value.size() != 1) return parsing.Refuse(Text::DecimalSeparatorOneByte);
+         parsing.arguments.options.decimalSeparator = value[0];
+         return ParseResult::Run;
+     }},
+    {"", "--line-ends", true,
+     [](Parsing& parsing, std::string_view value) {
+         if (value == "legacy") {
+             parsing.arguments.options.lineEnds = LineEnds::Legacy;
+         } else if (value == "any") {
+             parsing.arguments.options.lineEnds = LineEnds::Any;
+         } else {
+             return parsing.Refuse(Text::LineEndsValue);
+         }
+         return ParseResult::Run;
+     }},
+    {"", "--lwpolyline", false,
+     [](Parsing& parsing, std::string_view) {
+         parsing.arguments.options.lightweightPolylines = true;
+         return ParseResult::Run;
+     }},
+    {"", "--blocks", false,
+     [](Parsing& parsing, std::string_view) {
+         parsing.arguments.options.blocks = true;
+         return ParseResult::Run;
+     }},
+    {"", "--world", false,
+     [](Parsing& parsing, std::string_view) {
+         parsing.arguments.options.world = true;
+         return ParseResult::Run;
+     }},
+    {"", "--arcs", true,
+     [](Parsing& parsing, std::string_view value) {
+         parsing.arguments.options.arcTolerance = Tolerance(value);
+         if (parsing.arguments.options.arcTolerance == 0.0) {
+             return parsing.Refuse(Text::ToleranceValue, {parsing.name});
+         }
+         return ParseResult::Run;
+     }},
+    {"", "--splines", true,
+     [](Parsing& parsing, std::string_view value) {
+         parsing.arguments.options.splineTolerance = Tolerance(value);
+         if (parsing.arguments.options.splineTolerance == 0.0) {
+             return parsing.Refuse(Text::ToleranceValue, {parsing.name});
+         }
+         return ParseResult::Run;
+     }},
+    {"", "--max-rows", true,
+     [](Parsing& parsing, std::string_view value) {
+         parsing.arguments.options.maxRows = RowCount(value);
+         if (parsing.arguments.options.maxRows == 0) return parsing.Refuse(Text::MaxRowsValue);
+         return ParseResult::Run;
+     }},
+};
+
+// The option that argument names, with its joined value if any: --name or
+// --name=VALUE for a long name, -n or -nVALUE for a short one.
+const Option* FindOption(std::string_view argument, std::string_view& name,
+                         std::optional<std::string_view>& joinedValue) {
+    if (argument.starts_with("--")) {
+        const std::size_t equals = argument.find('=');
+        name = argument.substr(0, equals);
+        if (equals != std::string_view::npos) joinedValue = argument.substr(equals + 1);
+        for (const Option& option : kOptions) {
+            if (!option.longName.empty() && option.longName == name) return &option;
         }
-        value = argv[++i];
-        return true;
+        return nullptr;
     }
-    if (argument.size() <= name.size() || !argument.starts_with(name)) return false;
-    if (!name.starts_with("--")) {
-        value = argument.substr(name.size());
-        return true;
+    name = argument.substr(0, 2);
+    for (const Option& option : kOptions) {
+        if (option.shortName.empty() || option.shortName != name) continue;
+        if (argument.size() > 2) {
+            // -vq and the like: flags are not grouped.
+            if (!option.takesValue) return nullptr;
+            joinedValue = argument.substr(2);
+        }
+        return &option;
     }
-    if (argument[name.size()] != '=') return false;
-    value = argument.substr(name.size() + 1);
-    return true;
+    return nullptr;
 }
 
 }  // namespace
 
 ParseResult ParseArguments(int argc, char** argv, Language language, Arguments& arguments,
                            std::string& error) {
-    const auto usageError = [&](Text key, std::initializer_list<std::string_view> values = {}) {
-        error = Format(language, key, values);
-        return ParseResult::UsageError;
-    };
+    Parsing parsing{arguments, language, error, {}};
     arguments.options.decimalSeparator = DefaultDecimalSeparator();
     arguments.options.outputBlockSize = kDefaultBlockSize;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        std::string_view value;
-        bool missing = false;
         if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
-            if (argument.empty()) return usageError(Text::EmptyInput);
+            if (argument.empty()) return parsing.Refuse(Text::EmptyInput);
             arguments.inputs.emplace_back(argument);
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "--help" || argument == "-h") {
-            return ParseResult::Help;
-        } else if (argument == "--version") {
-            return ParseResult::Version;
-        } else if (argument == "-v" || argument == "--verbose") {
-            arguments.verbose = true;
-        } else if (argument == "-q" || argument == "--quiet") {
-            arguments.quiet = true;
-        } else if (argument == "-o") {
-            if (i + 1 == argc) return usageError(Text::OptionNeedsValue, {"-o"});
-            arguments.outputBase = argv[++i];
-            if (arguments.outputBase.empty()) return usageError(Text::EmptyOutputBase);
-            arguments.hasOutputBase = true;
-        } else if (TakeValue(argument, "--output-dir", argc, argv, i, value, missing)) {
-            if (missing) return usageError(Text::OptionNeedsValue, {"--output-dir"});
-            if (value.empty()) return usageError(Text::EmptyOutputDir);
-            arguments.outputDir = value;
-            arguments.hasOutputDir = true;
-        } else if (TakeValue(argument, "-j", argc, argv, i, value, missing) ||
-                   TakeValue(argument, "--jobs", argc, argv, i, value, missing)) {
-            if (missing) return usageError(Text::OptionNeedsValue, {argument});
-            arguments.jobs = static_cast<unsigned>(PositiveNumber(value, kMostJobs));
-            if (arguments.jobs == 0) {
-                return usageError(Text::JobsValue, {std::to_string(kMostJobs)});
-            }
-        } else if (TakeValue(argument, "--block-size", argc, argv, i, value, missing)) {
-            if (missing) return usageError(Text::OptionNeedsValue, {"--block-size"});
-            const std::size_t size = PositiveNumber(value, kLargestBlockSize);
-            if (size == 0 || size % kBlockUnit != 0) {
-                return usageError(Text::BlockSizeValue, {std::to_string(kLargestBlockSize)});
-            }
-            arguments.options.outputBlockSize = size;
-        } else if (argument.starts_with("--decimal-separator=")) {
-            value = argument.substr(std::string_view("--decimal-separator=").size());
-            if (value.size() != 1) return usageError(Text::DecimalSeparatorOneByte);
-            arguments.options.decimalSeparator = value[0];
-        } else if (argument == "--line-ends=legacy") {
-            arguments.options.lineEnds = LineEnds::Legacy;
-        } else if (argument == "--line-ends=any") {
-            arguments.options.lineEnds = LineEnds::Any;
-        } else if (argument.starts_with("--line-ends")) {
-            return usageError(Text::LineEndsValue);
-        } else if (argument == "--lwpolyline") {
-            arguments.options.lightweightPolylines = true;
-        } else if (argument == "--blocks") {
-            arguments.options.blocks = true;
-        } else if (argument == "--world") {
-            arguments.options.world = true;
-        } else if (TakeValue(argument, "--arcs", argc, argv, i, value, missing)) {
-            if (missing) return usageError(Text::OptionNeedsValue, {"--arcs"});
-            arguments.options.arcTolerance = Tolerance(value);
-            if (arguments.options.arcTolerance == 0.0) {
-                return usageError(Text::ToleranceValue, {"--arcs"});
-            }
-        } else if (TakeValue(argument, "--splines", argc, argv, i, value, missing)) {
-            if (missing) return usageError(Text::OptionNeedsValue, {"--splines"});
-            arguments.options.splineTolerance = Tolerance(value);
-            if (arguments.options.splineTolerance == 0.0) {
-                return usageError(Text::ToleranceValue, {"--splines"});
-            }
-        } else if (TakeValue(argument, "--max-rows", argc, argv, i, value, missing)) {
-            if (missing) return usageError(Text::OptionNeedsValue, {"--max-rows"});
-            arguments.options.maxRows = RowCount(value);
-            if (arguments.options.maxRows == 0) return usageError(Text::MaxRowsValue);
-        } else {
-            return usageError(Text::UnknownOption, {argument});
+            continue;
         }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::optional<std::string_view> value;
+        const Option* option = FindOption(argument, parsing.name, value);
+        if (option == nullptr) return parsing.Refuse(Text::UnknownOption, {argument});
+        if (!option->takesValue && value) {
+            return parsing.Refuse(Text::OptionTakesNoValue, {parsing.name});
+        }
+        if (option->takesValue && !value) {
+            if (i + 1 == argc) return parsing.Refuse(Text::OptionNeedsValue, {parsing.name});
+            value = argv[++i];
+        }
+        const ParseResult result = option->apply(parsing, value.value_or(std::string_view()));
+        if (result != ParseResult::Run) return result;
     }
-    if (arguments.inputs.empty()) return usageError(Text::NoInput);
-    if (arguments.hasOutputBase && arguments.hasOutputDir)
-        return usageError(Text::OutputBaseAndDir);
+    if (arguments.inputs.empty()) return parsing.Refuse(Text::NoInput);
+    if (arguments.hasOutputBase && arguments.hasOutputDir) {
+        return parsing.Refuse(Text::OutputBaseAndDir);
+    }
     if (arguments.hasOutputBase && arguments.inputs.size() != 1) {
-        return usageError(Text::OutputBaseOneInput);
+        return parsing.Refuse(Text::OutputBaseOneInput);
     }
     return ParseResult::Run;
 }

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "cli/interrupt.h"
@@ -71,13 +73,21 @@ Text StepText(ConversionStep step) {
 class Batch {
   public:
     Batch(const std::vector<Conversion>& conversions, const Arguments& arguments, unsigned jobs,
-          Language language)
+          Language language, ThreadStarter startThread)
         : conversions_(conversions),
           arguments_(arguments),
           jobs_(jobs),
           language_(language),
+          startThread_(startThread),
           outcomes_(conversions.size()),
-          outputs_(conversions.size()) {}
+          // Never freed: a signal handler may read them until the process ends.
+          outputs_(new OutputRecord[conversions.size()], conversions.size()) {
+        // Once any conversion writes its CSV to standard output, every -v
+        // line goes to stderr, where it cannot mix with the CSV.
+        for (const Conversion& conversion : conversions) {
+            if (conversion.toStandardOutput) verboseStream_ = stderr;
+        }
+    }
 
     int Run() {
         for (std::size_t i = 0; i < conversions_.size(); ++i) {
@@ -88,13 +98,39 @@ class Batch {
                                              {conversion.inputName, outputs_[i].path}) +
                                       "\n";
         }
-        interrupted_ = &WatchInterrupts(outputs_);
+        const StopRequest stop = WatchInterrupts(outputs_);
+        interrupted_ = stop.requested;
+        cancelWake_ = stop.wake;
         if (jobs_ == 1) return ConvertInTurn();
         std::vector<std::thread> workers;
-        for (unsigned worker = 0; worker < jobs_; ++worker)
-            workers.emplace_back([this] { Work(); });
-        const int status = PrintInOrder();
+        workers.reserve(jobs_);  // a thread made is never lost to a failed growth
+        std::error_code threadFailure;
+        for (unsigned worker = 0; worker < jobs_; ++worker) {
+            try {
+                workers.push_back(startThread_([this] { Work(); }));
+            } catch (const std::system_error& failure) {
+                threadFailure = failure.code();
+                break;
+            }
+        }
+        if (threadFailure) {
+            // The conversions under way finish; no other one starts.
+            std::lock_guard lock(mutex_);
+            startedWorkers_ = static_cast<unsigned>(workers.size());
+            threadFailed_ = true;
+        }
+        changed_.notify_all();
+        int status = PrintInOrder();
         for (std::thread& worker : workers) worker.join();
+        // Told last, after the lines of the conversions that ran, unless
+        // every conversion had started anyway.
+        if (threadFailure && next_ < conversions_.size()) {
+            Print(stderr, "vernolak-convert: %s\n",
+                  Format(language_, Text::ThreadFailed,
+                         {conversions_[next_].inputName, threadFailure.message()})
+                      .c_str());
+            if (status == 0) status = 1;
+        }
         return status;
     }
 
@@ -104,7 +140,7 @@ class Batch {
             std::size_t index;
             {
                 std::lock_guard lock(mutex_);
-                if (next_ == conversions_.size() || interrupted_->load()) break;
+                if (next_ == conversions_.size() || interrupted_->load() || threadFailed_) break;
                 index = next_++;
                 outcomes_[index].state = State::Running;
             }
@@ -142,14 +178,17 @@ class Batch {
         }
         ConversionOptions options = arguments_.options;
         options.cancelRequested = interrupted_;
+        options.cancelWake = cancelWake_;
         options.inputFromStandardInput = conversion.fromStandardInput;
         options.outputToStandardOutput = conversion.toStandardOutput;
         OutputRecord& output = outputs_[index];
         options.onOutputCreated = [&output] { output.state.store(OutputState::Writing); };
         const std::string inputPath =
             conversion.fromStandardInput ? conversion.inputName : conversion.input;
+        StartConvertingOnThisThread();
         const ConversionReport report =
             ConvertDxfToCsvWithReport(inputPath, conversion.csvBase, options);
+        StopConvertingOnThisThread();
         const std::string& name = conversion.inputName;
         if (report.failedStep == ConversionStep::Cancelled) {
             outcome.cancelled = true;
@@ -206,8 +245,7 @@ class Batch {
             if (report.bulges != 0) {
                 line += Format(language_, Text::VerboseBulges, {std::to_string(report.bulges)});
             }
-            // Standard output carries the CSV itself then.
-            Say(outcome, conversion.toStandardOutput ? stderr : stdout, std::move(line));
+            Say(outcome, verboseStream_, std::move(line));
         }
         return outcome;
     }
@@ -269,9 +307,11 @@ class Batch {
                 std::unique_lock lock(mutex_);
                 changed_.wait(lock, [&] {
                     return outcomes_[i].state == State::Done ||
-                           (outcomes_[i].state == State::Waiting && stoppedWorkers_ == jobs_);
+                           (outcomes_[i].state == State::Waiting &&
+                            stoppedWorkers_ == startedWorkers_);
                 });
-                if (outcomes_[i].state != State::Done) break;  // never started: interrupted
+                // Never started: interrupted, or no thread to start it on.
+                if (outcomes_[i].state != State::Done) break;
                 outcome = std::move(outcomes_[i]);
             }
             Report(i, outcome, tally);
@@ -318,25 +358,32 @@ class Batch {
     const Arguments& arguments_;
     const unsigned jobs_;
     const Language language_;
+    std::FILE* verboseStream_ = stdout;
+    const ThreadStarter startThread_;
     const std::atomic<bool>* interrupted_ = nullptr;
+    std::intptr_t cancelWake_ = -1;
     std::vector<Outcome> outcomes_;
     // The records that an interrupt reads; their texts are fixed before the
     // workers start.
-    std::vector<OutputRecord> outputs_;
+    std::span<OutputRecord> outputs_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::size_t next_ = 0;
-    std::size_t stoppedWorkers_ = 0;
+    unsigned startedWorkers_ = jobs_;  // fewer when a thread could not be made
+    unsigned stoppedWorkers_ = 0;
+    bool threadFailed_ = false;
 };
 
 }  // namespace
 
+std::thread StartSystemThread(std::function<void()> work) { return std::thread(std::move(work)); }
+
 int RunConversions(const std::vector<Conversion>& conversions, const Arguments& arguments,
-                   unsigned jobs, Language language) {
+                   unsigned jobs, Language language, ThreadStarter startThread) {
 #if VERNOLAK_SINGLE_THREAD
     jobs = 1;  // a build without threads converts one drawing at a time
 #endif
-    Batch batch(conversions, arguments, jobs, language);
+    Batch batch(conversions, arguments, jobs, language, startThread);
     return batch.Run();
 }
 

@@ -3,7 +3,11 @@
 // Windows.
 //
 // The first request sets a flag that every running conversion checks once
-// per read block: each stops, removes its CSV file and reports it. A request
+// per read block: each stops, removes its CSV file and reports it. A
+// conversion waiting for bytes that a stalled writer holds back (a pipe, a
+// FIFO, a terminal) stops at once too, whichever thread the request reached.
+// A graceful stop by SIGTERM or SIGHUP ends the process by that signal once
+// the conversions have cleaned up, so that the caller knows why. A request
 // that ends the process at once (a second one, as a supervisor that signals
 // the whole process group delivers it, or SIGPIPE) first removes every CSV
 // file still being written, so that no partial file is ever left behind,
@@ -12,6 +16,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -34,11 +39,30 @@ struct OutputRecord {
 };
 static_assert(std::atomic<OutputState>::is_always_lock_free);
 
-// Starts watching over the records, which must outlive the process's
-// conversions, and returns the flag. Call once, before the conversions start.
-const std::atomic<bool>& WatchInterrupts(std::span<OutputRecord> records);
+// What the conversions watch: the flag, and a descriptor that turns readable
+// once the flag is set (see ConversionOptions::cancelWake; -1 on Windows,
+// where a waiting read is broken off instead).
+struct StopRequest {
+    const std::atomic<bool>* requested;
+    std::intptr_t wake;
+};
+
+// Starts watching over the records and returns what the conversions watch.
+// A handler may read the records at any moment until the process ends, so
+// they must never be freed. Call once, before the conversions start.
+StopRequest WatchInterrupts(std::span<OutputRecord> records);
+
+// Marks the calling thread as running a conversion, or no longer: on
+// Windows a stop request breaks off a read that such a thread waits in.
+void StartConvertingOnThisThread();
+void StopConvertingOnThisThread();
 
 // The exit status after an interrupt: 128 + SIGINT, as shells report it.
 inline constexpr int kInterruptedExitStatus = 130;
+
+// After a graceful stop, once the output is flushed: a stop by SIGTERM or
+// SIGHUP ends the process by that signal, with its default course; after
+// any other the caller exits with kInterruptedExitStatus.
+void EndAsTheStopAsks();
 
 }  // namespace vernolak::cli

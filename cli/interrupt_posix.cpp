@@ -1,6 +1,16 @@
 // Interrupts on POSIX systems: SIGINT, SIGTERM and SIGHUP stop the
 // conversions; a second one, or SIGPIPE, ends the process at once after
 // removing the CSV files being written.
+//
+// A conversion that waits in a read for a writer that has stalled would not
+// see the flag until the writer goes on. A signal reaches one thread only,
+// and a read restarted after it (or one entered just after the flag was set)
+// waits on, so the stop does not rely on interrupting reads: the first
+// request also writes a byte into a pipe of the process's own, whose read
+// end every waiting read of a drawing polls together with the drawing. The
+// byte stays unread, so the pipe stays readable for every later read too,
+// whatever thread it is on and whenever it starts.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +26,13 @@ namespace {
 std::atomic<bool> interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 std::span<OutputRecord> outputs;
+// The signal of the first request; 0 until then.
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+// The pipe that turns readable at the first request; -1 when it could not be
+// made (the flag still stops the runs between blocks).
+int wakeRead = -1;
+int wakeWrite = -1;
 
 void Tell(const std::string& line) {
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
@@ -46,8 +63,20 @@ void RemoveOutputsInProgress() {
 }
 
 extern "C" void OnSignal(int signal) {
-    // The first request lets the conversions stop between blocks and say so.
-    if (signal != SIGPIPE && !interrupted.exchange(true)) return;
+    // The thread that the signal interrupted may be about to read errno.
+    const int savedErrno = errno;
+    // The first request lets the conversions stop and say so.
+    if (signal != SIGPIPE) {
+        int none = 0;
+        stopSignal.compare_exchange_strong(none, signal);
+        if (!interrupted.exchange(true)) {
+            if (wakeWrite >= 0) {
+                [[maybe_unused]] const ssize_t written = ::write(wakeWrite, "", 1);
+            }
+            errno = savedErrno;
+            return;
+        }
+    }
     RemoveOutputsInProgress();
     // The signal's default course ends the process, with the status that
     // tells the caller which signal it was.
@@ -57,15 +86,24 @@ extern "C" void OnSignal(int signal) {
 
 }  // namespace
 
-const std::atomic<bool>& WatchInterrupts(std::span<OutputRecord> records) {
+StopRequest WatchInterrupts(std::span<OutputRecord> records) {
     outputs = records;
+    int ends[2];
+    if (wakeWrite < 0 && ::pipe(ends) == 0) {
+        for (const int end : ends) ::fcntl(end, F_SETFD, FD_CLOEXEC);
+        // The handler never waits on a full pipe (it never is: one byte).
+        ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+        wakeRead = ends[0];
+        wakeWrite = ends[1];
+    }
     struct sigaction action = {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     // While one handler removes the files, the others wait.
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&action.sa_mask, signal);
-    // File calls go on after the signal; the runs check the flag between
-    // blocks.
+    // File calls go on after the signal (a short write to the terminal is
+    // not lost): the runs check the flag between blocks, and a waiting read
+    // wakes through the pipe, not through the signal.
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         // A signal that the caller ignores stays ignored (nohup, a shell's
@@ -77,7 +115,25 @@ const std::atomic<bool>& WatchInterrupts(std::span<OutputRecord> records) {
         }
         ::sigaction(signal, &action, nullptr);
     }
-    return interrupted;
+    return {&interrupted, wakeRead};
+}
+
+// POSIX needs no thread of its own: the pipe wakes every waiting read.
+void StartConvertingOnThisThread() {}
+void StopConvertingOnThisThread() {}
+
+void EndAsTheStopAsks() {
+    const int signal = stopSignal.load();
+    if (signal != SIGTERM && signal != SIGHUP) return;
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(signal);
 }
 
 }  // namespace vernolak::cli

@@ -2,12 +2,14 @@
 // vertices from the command line, each exactly as the window would, several
 // at once.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/arguments.h"
 #include "cli/batch.h"
 #include "cli/command_line.h"
+#include "cli/interrupt.h"
 #include "cli/messages.h"
 #include "engine/extended.h"
 
@@ -55,5 +57,10 @@ int main(int argc, char** argv) {
     }
     unsigned jobs = arguments.jobs != 0 ? arguments.jobs : vernolak::UsableProcessorCount();
     jobs = std::clamp<unsigned>(jobs, 1, static_cast<unsigned>(conversions.size()));
-    return RunConversions(conversions, arguments, jobs, language);
+    const int status = RunConversions(conversions, arguments, jobs, language);
+    if (status == kInterruptedExitStatus) {
+        std::fflush(nullptr);
+        EndAsTheStopAsks();
+    }
+    return status;
 }

@@ -71,10 +71,14 @@ constexpr std::string_view kHelpEnglish =
     "  -v, --verbose          print the output path, rows and polylines of each file\n"
     "                         (lightweight ones apart with --lwpolyline), block\n"
     "                         references with --blocks, splines with --splines, and\n"
-    "                         the vertices with bulges\n"
+    "                         the vertices with bulges; on standard error when a\n"
+    "                         CSV goes to standard output\n"
     "  -q, --quiet            print no warnings\n"
     "  --help                 print this help\n"
     "  --version              print the version\n"
+    "\n"
+    "An option's value follows it as the next argument or joined to it: -j 4 or\n"
+    "-j4, --jobs 4 or --jobs=4.\n"
     "\n"
     "Warnings (on standard error; the CSV is written all the same): lines that\n"
     "end with LF alone, a binary DXF, a DWG file, no ENTITIES section,\n"
@@ -85,7 +89,8 @@ constexpr std::string_view kHelpEnglish =
     "cannot be read.\n"
     "\n"
     "Ctrl+C, SIGTERM or SIGHUP stops the conversions under way and removes their\n"
-    "CSV files; no partial CSV file is ever left.\n"
+    "CSV files; no partial CSV file is ever left. After SIGTERM or SIGHUP the\n"
+    "process then ends by that signal.\n"
     "\n"
     "Messages are in Japanese when the user's language is Japanese (the first of\n"
     "LC_ALL, LC_MESSAGES and LANG that is set; on Windows the display language);\n"
@@ -138,10 +143,14 @@ constexpr std::string_view kHelpJapanese =
     "  -v, --verbose          ファイルごとに変換先CSVファイル、行数、ポリライン数を\n"
     "                         表示します（--lwpolyline では軽量ポリラインを別に数え、\n"
     "                         --blocks ではブロック参照、--splines ではスプラインの数、\n"
-    "                         ふくらみのある頂点の数も表示します）\n"
+    "                         ふくらみのある頂点の数も表示します）。CSVを標準出力に\n"
+    "                         書き出すときは標準エラー出力に表示します\n"
     "  -q, --quiet            警告を表示しません\n"
     "  --help                 このヘルプを表示します\n"
     "  --version              バージョンを表示します\n"
+    "\n"
+    "値を取るオプションの値は、次の引数として、またはオプションに続けて指定します:\n"
+    "-j 4 または -j4、--jobs 4 または --jobs=4。\n"
     "\n"
     "警告（標準エラー出力に表示します。CSVはそのまま書き出します）: 行末が LF だけの\n"
     "図面、バイナリ形式のDXF、DWGファイル、ENTITIESセクションのない図面、\n"
@@ -151,7 +160,8 @@ constexpr std::string_view kHelpJapanese =
     "フィット点しかないスプライン、読み取れないスプライン。\n"
     "\n"
     "Ctrl+C、SIGTERM、SIGHUP を受けると変換を中止し、書き出し中のCSVファイルを\n"
-    "削除します。書きかけのCSVファイルが残ることはありません。\n"
+    "削除します。書きかけのCSVファイルが残ることはありません。SIGTERM、SIGHUP の\n"
+    "場合は、その後そのシグナルで終了します。\n"
     "\n"
     "ユーザーの言語が日本語のとき（LC_ALL、LC_MESSAGES、LANG のうち最初に設定されて\n"
     "いるもの。Windows では表示言語）は、日本語で表示します。\n"
@@ -165,11 +175,13 @@ constexpr Entry kEntries[] = {
     {Text::StandardInputName, "standard input", "標準入力"},
 
     {Text::OptionNeedsValue, "{0} needs a value", "{0} には値が必要です"},
+    {Text::OptionTakesNoValue, "{0} takes no value", "{0} には値を指定できません"},
     {Text::DecimalSeparatorOneByte, "--decimal-separator takes one byte",
      "--decimal-separator には1バイトを指定して下さい"},
     {Text::LineEndsValue, "--line-ends takes legacy or any",
      "--line-ends には legacy か any を指定して下さい"},
-    {Text::JobsValue, "-j takes a number from 1 to {0}", "-j には1から{0}までの数を指定して下さい"},
+    {Text::JobsValue, "{0} takes a number from 1 to {1}",
+     "{0} には1から{1}までの数を指定して下さい"},
     {Text::BlockSizeValue, "--block-size takes a multiple of 128 from 128 to {0}",
      "--block-size には128から{0}までの128の倍数を指定して下さい"},
     {Text::ToleranceValue, "{0} takes a number above 0 (a distance in drawing units)",
@@ -255,7 +267,8 @@ constexpr Entry kEntries[] = {
     {Text::WarningUnreadableSplines,
      "warning: {0}: {1} splines cannot be read (knots, weights or degree do not fit) and are "
      "left out",
-     "警告: {0}: スプライン{1}個は読み取れない（ノット・重み・次数が合わない）ため変換していません"},
+     "警告: {0}: "
+     "スプライン{1}個は読み取れない（ノット・重み・次数が合わない）ため変換していません"},
 
     {Text::VerboseLine, "{0}: {1} rows, {2} polylines", "{0}: {1}行、ポリライン{2}個"},
     {Text::VerboseLightweight, ", {0} lightweight polylines", "、軽量ポリライン{0}個"},
@@ -270,6 +283,10 @@ constexpr Entry kEntries[] = {
      "中断しました: {0} は変換していません。標準出力に書き出したCSVは不完全です"},
     {Text::InterruptedAfter, "interrupted after {0} was converted",
      "{0} を変換した後で中断しました"},
+    {Text::ThreadFailed,
+     "cannot start a thread for the conversions: {1}; {0} and the INPUTs after it were not "
+     "converted",
+     "変換用のスレッドを開始できません: {1}。{0} とそれ以降のINPUTは変換していません"},
 };
 static_assert(std::size(kEntries) == kTextCount, "every key has one entry");
 

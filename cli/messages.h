@@ -19,6 +19,7 @@ enum class Text {
     StandardInputName,
     // Usage errors.
     OptionNeedsValue,
+    OptionTakesNoValue,
     DecimalSeparatorOneByte,
     LineEndsValue,
     JobsValue,
@@ -71,8 +72,10 @@ enum class Text {
     InterruptedRemoved,
     InterruptedStandardOutput,
     InterruptedAfter,
+    // A thread for the conversions that the system would not make.
+    ThreadFailed,
 };
-inline constexpr std::size_t kTextCount = static_cast<std::size_t>(Text::InterruptedAfter) + 1;
+inline constexpr std::size_t kTextCount = static_cast<std::size_t>(Text::ThreadFailed) + 1;
 
 // The text of key in language, with {0}, {1} ... where its arguments go.
 std::string_view TextOf(Language language, Text key);

@@ -216,8 +216,10 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
     try {
         DxfLine CodeLine, ValueLine;
         input = options.inputFromStandardInput
-                    ? OpenDxfStandardInput(DxfPath, options.lineEnds, options.cancelRequested)
-                    : OpenDxfInput(DxfPath, options.lineEnds, options.cancelRequested);
+                    ? OpenDxfStandardInput(DxfPath, options.lineEnds, options.cancelRequested,
+                                           options.cancelWake)
+                    : OpenDxfInput(DxfPath, options.lineEnds, options.cancelRequested,
+                                   options.cancelWake);
         if (options.outputToStandardOutput) {
             output =
                 CreateCsvStandardOutput(CsvPath, options.decimalSeparator, options.outputBlockSize);

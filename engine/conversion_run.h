@@ -61,6 +61,13 @@ struct ConversionOptions {
     // and, once it is true, stops as after a failure (ConversionStep::Cancelled):
     // the CSV file it created is removed. The window never sets it.
     const std::atomic<bool>* cancelRequested = nullptr;
+    // With cancelRequested, a descriptor that the caller makes readable once
+    // it sets the flag (the read end of a pipe that its signal handler writes
+    // to): a read of the drawing that waits for a writer (a pipe, a FIFO, a
+    // terminal) waits on it too, so that the stop ends the wait at once. -1:
+    // none. Windows has no such wait; there the caller breaks the waiting
+    // read off (CancelSynchronousIo) after setting the flag.
+    std::intptr_t cancelWake = -1;
     // The CSV is passed to the file in blocks of this many bytes, a multiple
     // of kOutputBlockUnit (anything else is rounded up to one, at most
     // kLargestOutputBlockSize), so that a program reading

@@ -119,6 +119,7 @@ DxfInput& DxfInput::operator=(DxfInput&& other) noexcept {
         path_ = std::move(other.path_);
         lineEnds_ = other.lineEnds_;
         cancelRequested_ = other.cancelRequested_;
+        cancelWake_ = other.cancelWake_;
         readFailure_ = other.readFailure_;
         buffer_ = std::move(other.buffer_);
         next_ = std::exchange(other.next_, nullptr);
@@ -159,9 +160,18 @@ bool DxfInput::Refill() {
     // still meet it at its own next read, also when the fault was passing;
     // otherwise the run would go on after a gap and report success.
     if (readFailure_) throw IoFailure(ConversionStep::ReadInput, path_, readFailure_);
+    // A stream whose writer has stalled would hold the read, and with it
+    // the stop, for as long as the writer likes.
+    if (cancelWake_ != kNoFile && !WaitForInput(file_, cancelWake_)) {
+        throw IoFailure(ConversionStep::Cancelled, path_,
+                        std::make_error_code(std::errc::operation_canceled));
+    }
     std::error_code error;
     const std::ptrdiff_t count = ReadFile(file_, buffer_.get(), kReadSize, error);
     if (count < 0) {
+        // The stop itself may have broken the read off (Windows cancels a
+        // waiting read).
+        ThrowIfCancelled();
         readFailure_ = error ? error : std::make_error_code(std::errc::io_error);
         throw IoFailure(ConversionStep::ReadInput, path_, readFailure_);
     }
@@ -179,32 +189,33 @@ bool DxfInput::Refill() {
 }
 
 void DxfInput::Start(FileHandle file, const std::string& path, LineEnds lineEnds,
-                     const std::atomic<bool>* cancelRequested) {
+                     const std::atomic<bool>* cancelRequested, FileHandle cancelWake) {
     file_ = file;
     path_ = path;
     lineEnds_ = lineEnds;
     cancelRequested_ = cancelRequested;
+    cancelWake_ = cancelWake;
     buffer_.reset(new char[kReadSize + kSearchSlack]());
     next_ = end_ = buffer_.get();
 }
 
 DxfInput OpenDxfInput(const std::string& path, LineEnds lineEnds,
-                      const std::atomic<bool>* cancelRequested) {
+                      const std::atomic<bool>* cancelRequested, FileHandle cancelWake) {
     std::error_code error;
     DxfInput input;
     const FileHandle file = OpenFileForReading(path, error);
     if (file == kNoFile) throw IoFailure(ConversionStep::OpenInput, path, error);
-    input.Start(file, path, lineEnds, cancelRequested);
+    input.Start(file, path, lineEnds, cancelRequested, cancelWake);
     return input;
 }
 
 DxfInput OpenDxfStandardInput(const std::string& name, LineEnds lineEnds,
-                              const std::atomic<bool>* cancelRequested) {
+                              const std::atomic<bool>* cancelRequested, FileHandle cancelWake) {
     std::error_code error;
     DxfInput input;
     const FileHandle file = OpenStandardStream(StandardStream::Input, error);
     if (file == kNoFile) throw IoFailure(ConversionStep::OpenInput, name, error);
-    input.Start(file, name, lineEnds, cancelRequested);
+    input.Start(file, name, lineEnds, cancelRequested, cancelWake);
     return input;
 }
 

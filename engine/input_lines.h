@@ -107,11 +107,12 @@ class DxfInput {
 
   private:
     friend DxfInput OpenDxfInput(const std::string& path, LineEnds lineEnds,
-                                 const std::atomic<bool>* cancelRequested);
+                                 const std::atomic<bool>* cancelRequested, FileHandle cancelWake);
     friend DxfInput OpenDxfStandardInput(const std::string& name, LineEnds lineEnds,
-                                         const std::atomic<bool>* cancelRequested);
+                                         const std::atomic<bool>* cancelRequested,
+                                         FileHandle cancelWake);
     void Start(FileHandle file, const std::string& path, LineEnds lineEnds,
-               const std::atomic<bool>* cancelRequested);
+               const std::atomic<bool>* cancelRequested, FileHandle cancelWake);
     friend bool AtEndOfInput(DxfInput& input);
     friend void ReadInputLine(DxfInput& input, DxfLine& line);
     friend void ReadInputLineByBlocks(DxfInput& input, DxfLine& line);
@@ -123,6 +124,7 @@ class DxfInput {
     std::string path_;
     LineEnds lineEnds_ = LineEnds::Legacy;
     const std::atomic<bool>* cancelRequested_ = nullptr;
+    FileHandle cancelWake_ = kNoFile;  // not owned
     std::unique_ptr<char[]> buffer_;
     const char* next_ = nullptr;   // first byte not yet read
     const char* end_ = nullptr;    // one past the last byte in the look-ahead
@@ -135,15 +137,19 @@ class DxfInput {
 
 // Opens the drawing at path for reading only, positioned at its first byte.
 // Raises IoFailure (OpenInput) when it cannot be opened or is a directory.
-// Reads raise IoFailure (Cancelled) once *cancelRequested is true.
+// Reads raise IoFailure (Cancelled) once *cancelRequested is true; a read
+// that waits for a writer ends so as soon as cancelWake turns readable (see
+// ConversionOptions).
 DxfInput OpenDxfInput(const std::string& path, LineEnds lineEnds = LineEnds::Legacy,
-                      const std::atomic<bool>* cancelRequested = nullptr);
+                      const std::atomic<bool>* cancelRequested = nullptr,
+                      FileHandle cancelWake = kNoFile);
 
 // The same over the process's standard input, reported under name. The
 // input gets a handle of its own, so closing it leaves the process's
 // standard input open.
 DxfInput OpenDxfStandardInput(const std::string& name, LineEnds lineEnds = LineEnds::Legacy,
-                              const std::atomic<bool>* cancelRequested = nullptr);
+                              const std::atomic<bool>* cancelRequested = nullptr,
+                              FileHandle cancelWake = kNoFile);
 
 // True when no byte is left or the next byte is 0x1A. Moves nothing; raises
 // IoFailure (ReadInput) when filling the look-ahead fails.

@@ -34,6 +34,14 @@ FileHandle OpenStandardStream(StandardStream stream, std::error_code& error);
 // Reads up to size bytes; returns the count (0 at the end) or -1 with error set.
 std::ptrdiff_t ReadFile(FileHandle file, char* buffer, std::size_t size, std::error_code& error);
 
+// Waits until a read of file would not wait (bytes have come, or the end)
+// or until wake turns readable, whichever comes first; returns false in the
+// second case. For a pipe, a FIFO or a terminal, whose reads wait for a
+// writer; a file on disk is ready at once. A wait that fails leaves the read
+// to tell. Where the system cannot wait on both (Windows, the page), returns
+// true at once.
+bool WaitForInput(FileHandle file, FileHandle wake);
+
 // Writes all size bytes; returns false with error set when the file refuses them.
 bool WriteFile(FileHandle file, const char* bytes, std::size_t size, std::error_code& error);
 

@@ -74,6 +74,9 @@ std::ptrdiff_t ReadFile(FileHandle file, char* buffer, std::size_t size, std::er
     return count;
 }
 
+// The page's reads never wait on a writer.
+bool WaitForInput(FileHandle, FileHandle) { return true; }
+
 bool WriteFile(FileHandle file, const char* bytes, std::size_t size, std::error_code& error) {
     if (file != kCsv) {
         error = std::make_error_code(std::errc::bad_file_descriptor);

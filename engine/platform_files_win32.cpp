@@ -178,6 +178,7 @@ FileHandle OpenStandardStream(StandardStream stream, std::error_code& error) {
 std::ptrdiff_t ReadFile(FileHandle file, char* buffer, std::size_t size, std::error_code& error) {
     DWORD count = 0;
     const DWORD wanted = static_cast<DWORD>(size < kLargestTransfer ? size : kLargestTransfer);
+    ::SetLastError(ERROR_SUCCESS);
     if (!::ReadFile(Handle(file), buffer, wanted, &count, nullptr)) {
         const DWORD code = ::GetLastError();
         // A pipe whose writer has closed its end is at its end, not broken.
@@ -185,8 +186,19 @@ std::ptrdiff_t ReadFile(FileHandle file, char* buffer, std::size_t size, std::er
         error = std::error_code(static_cast<int>(code), WindowsCategory());
         return -1;
     }
+    // Ctrl+C breaks a console read off with nothing read and no failure;
+    // that is not the end of the drawing.
+    if (count == 0 && ::GetLastError() == ERROR_OPERATION_ABORTED) {
+        error = std::error_code(ERROR_OPERATION_ABORTED, WindowsCategory());
+        return -1;
+    }
     return static_cast<std::ptrdiff_t>(count);
 }
+
+// A synchronous pipe or console read cannot be waited on together with
+// another object; the caller breaks such a read off with CancelSynchronousIo
+// instead.
+bool WaitForInput(FileHandle, FileHandle) { return true; }
 
 bool WriteFile(FileHandle file, const char* bytes, std::size_t size, std::error_code& error) {
     while (size > 0) {

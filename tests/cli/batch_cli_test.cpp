@@ -48,6 +48,16 @@ TEST(BatchCli, StandardInputAndOutput) {
     EXPECT_EQ(result.err, "vernolak-convert: -: 3 rows, 1 polylines\n");
     EXPECT_FALSE(fs::exists(folder / "plan.csv"));
 
+    // While any conversion writes standard output, every -v line goes to
+    // stderr, in the order of the inputs; standard output holds the CSV alone.
+    result = RunConvert(folder, {"-v", "-j2", "plan.dxf", "-"}, "LC_ALL=C", "plan.dxf");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.outBytes, kConverted);
+    EXPECT_EQ(result.err,
+              "vernolak-convert: plan.csv: 3 rows, 1 polylines\n"
+              "vernolak-convert: -: 3 rows, 1 polylines\n");
+    EXPECT_EQ(ReadBytes(folder / "plan.csv"), kConverted);
+
     // - with -o BASE writes the file.
     result = RunConvert(folder, {"-o", "piped", "-"}, "LC_ALL=C", "plan.dxf");
     EXPECT_EQ(result.exitStatus, 0);
@@ -77,45 +87,61 @@ TEST(BatchCli, OutputFolder) {
     EXPECT_FALSE(fs::exists(folder / "a/plan.v2.csv"));
 }
 
-// Each is refused before anything is converted: no CSV appears.
+// Each is refused before anything is converted, with its own message and
+// the usage: no CSV appears.
 TEST(BatchCli, UsageErrorsConvertNothing) {
     TempFolder folder;
     fs::create_directories(folder / "b");
     WriteBytes(folder / "plan.dxf", kDrawing);
     WriteBytes(folder / "b/plan.dxf", kDrawing);
     WriteBytes(folder / "plan.txt", kDrawing);
-    const std::vector<std::vector<std::string>> cases = {
-        {""},
-        {"plan.dxf", ""},
-        {"-o", "", "plan.dxf"},
-        {"--output-dir=", "plan.dxf"},
-        {"--output-dir=b", "-o", "x", "plan.dxf"},
-        {"-j", "0", "plan.dxf"},
-        {"-jx", "plan.dxf"},
-        {"--jobs=2000", "plan.dxf"},
-        {"--block-size=100", "plan.dxf"},
-        {"--block-size=0", "plan.dxf"},
-        {"--block-size", "plan.dxf"},
-        {"-", "-"},
-        {"--output-dir=b", "-"},
+    const std::string jobs = " takes a number from 1 to 1024";
+    const std::string blockSize = "--block-size takes a multiple of 128 from 128 to 268435456";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{""}, "an empty INPUT names no drawing"},
+        {{"plan.dxf", ""}, "an empty INPUT names no drawing"},
+        {{"-o", "", "plan.dxf"}, "-o needs a BASE that is not empty"},
+        {{"--output-dir=", "plan.dxf"}, "--output-dir needs a DIR that is not empty"},
+        {{"--output-dir", "", "plan.dxf"}, "--output-dir needs a DIR that is not empty"},
+        {{"--output-dir=b", "-o", "x", "plan.dxf"}, "-o and --output-dir cannot be used together"},
+        {{"--output-dir", "b", "-ox", "plan.dxf"}, "-o and --output-dir cannot be used together"},
+        {{"-j", "0", "plan.dxf"}, "-j" + jobs},
+        {{"-jx", "plan.dxf"}, "-j" + jobs},
+        {{"--jobs=2000", "plan.dxf"}, "--jobs" + jobs},
+        {{"--jobs", "2000", "plan.dxf"}, "--jobs" + jobs},
+        {{"--block-size=100", "plan.dxf"}, blockSize},
+        {{"--block-size", "0", "plan.dxf"}, blockSize},
+        // The next argument is the value, whatever it looks like.
+        {{"--block-size", "plan.dxf"}, blockSize},
+        {{"plan.dxf", "--block-size"}, "--block-size needs a value"},
+        {{"plan.dxf", "--jobs"}, "--jobs needs a value"},
+        {{"plan.dxf", "-j"}, "-j needs a value"},
+        {{"--verbose=yes", "plan.dxf"}, "--verbose takes no value"},
+        {{"-vq", "plan.dxf"}, "unknown option -vq"},
+        {{"--output", "b", "plan.dxf"}, "unknown option --output"},
+        {{"-", "-"}, "- (standard input) can be given once only"},
+        {{"--output-dir=b", "-"},
+         "- (standard input) has no name to write under in --output-dir; use -o"},
         // Two inputs that would write the same CSV.
-        {"plan.dxf", "./plan.dxf"},
-        {"plan.dxf", "plan.txt"},
-        {"--output-dir=.", "plan.dxf", "b/plan.dxf"},
+        {{"plan.dxf", "./plan.dxf"}, "plan.dxf and ./plan.dxf would both write ./plan.csv"},
+        {{"plan.dxf", "plan.txt"}, "plan.dxf and plan.txt would both write plan.csv"},
+        {{"--output-dir=.", "plan.dxf", "b/plan.dxf"},
+         "plan.dxf and b/plan.dxf would both write ./plan.csv"},
     };
-    for (const auto& arguments : cases) {
-        SCOPED_TRACE(::testing::PrintToString(arguments));
-        const auto result = RunConvert(folder, arguments);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const auto result = RunConvert(folder, c.arguments);
         EXPECT_EQ(result.exitStatus, 2);
-        EXPECT_NE(result.err.find("usage: vernolak-convert"), std::string::npos) << result.err;
+        EXPECT_EQ(
+            result.err.rfind("vernolak-convert: " + c.message + "\nusage: vernolak-convert", 0), 0u)
+            << result.err;
         EXPECT_FALSE(fs::exists(folder / "plan.csv"));
         EXPECT_FALSE(fs::exists(folder / "b/plan.csv"));
         EXPECT_FALSE(fs::exists(folder / ".csv"));
     }
-    const auto same = RunConvert(folder, {"plan.dxf", "./plan.dxf"});
-    EXPECT_NE(same.err.find("plan.dxf and ./plan.dxf would both write ./plan.csv"),
-              std::string::npos)
-        << same.err;
 }
 
 // Warnings leave the CSV as the reading writes it and the exit status 0;

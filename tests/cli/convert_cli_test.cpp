@@ -115,50 +115,80 @@ TEST(ConvertCli, FailuresNameTheInputTheStepAndTheReason) {
                   testing::MissingFolderReason() + "\n");
 }
 
+// Every option that takes a value takes it as the next argument or joined
+// to its name; each spelling gives the same CSV.
+TEST(ConvertCli, OptionValuesInBothForms) {
+    TempFolder folder;
+    WriteBytes(folder / "plan.dxf", kDrawing);
+    fs::create_directory(folder / "csv");
+    const std::string comma = Crlf("\"X\",\"Y\",\"Z\"\n1,5,2,0\n3,4,0\n1,5,2,0\n\"\",\"\",\"\"\n");
+    const struct {
+        std::vector<std::string> arguments;
+        const char* csv;
+        const std::string& bytes;
+    } cases[] = {
+        {{"-o", "out", "plan.dxf"}, "out.csv", kConverted},
+        {{"-oout", "plan.dxf"}, "out.csv", kConverted},
+        {{"--output-dir", "csv", "plan.dxf"}, "csv/plan.csv", kConverted},
+        {{"--output-dir=csv", "plan.dxf"}, "csv/plan.csv", kConverted},
+        {{"--decimal-separator", ",", "plan.dxf"}, "plan.csv", comma},
+        {{"--decimal-separator=,", "plan.dxf"}, "plan.csv", comma},
+        {{"--line-ends", "any", "-j", "1", "plan.dxf"}, "plan.csv", kConverted},
+        {{"--line-ends=any", "-j1", "plan.dxf"}, "plan.csv", kConverted},
+        {{"--jobs", "2", "--block-size", "256", "plan.dxf"}, "plan.csv", kConverted},
+        {{"--jobs=2", "--block-size=256", "plan.dxf"}, "plan.csv", kConverted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const auto result = RunConvert(folder, c.arguments);
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(ReadBytes(folder / c.csv), c.bytes);
+        fs::remove(folder / c.csv);
+    }
+}
+
 TEST(ConvertCli, UsageErrors) {
     TempFolder folder;
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
-                                                      {"--decimal-separator=ab", "x.dxf"},
-                                                      {"--line-ends=lf", "x.dxf"},
-                                                      {"--frobnicate", "x.dxf"},
-                                                      {"x.dxf", "-o"}}) {
-        const auto result = RunConvert(folder, arguments);
+    const std::string kArcs = "--arcs takes a number above 0 (a distance in drawing units)";
+    const std::string kMaxRows = "--max-rows takes a whole number from 1 to 18446744073709551615";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{}, "no INPUT given"},
+        {{"--decimal-separator=ab", "x.dxf"}, "--decimal-separator takes one byte"},
+        {{"--decimal-separator", "", "x.dxf"}, "--decimal-separator takes one byte"},
+        {{"--line-ends=lf", "x.dxf"}, "--line-ends takes legacy or any"},
+        {{"--line-ends", "x.dxf"}, "--line-ends takes legacy or any"},
+        {{"--frobnicate", "x.dxf"}, "unknown option --frobnicate"},
+        {{"x.dxf", "-o"}, "-o needs a value"},
+        {{"-o", "a", "x.dxf", "y.dxf"}, "-o takes one INPUT only"},
+        {{"--arcs=0", "x.dxf"}, kArcs},
+        {{"--arcs=-0.5", "x.dxf"}, kArcs},
+        {{"--arcs=1e400", "x.dxf"}, kArcs},
+        {{"--arcs=0,1", "x.dxf"}, kArcs},
+        {{"--arcs=", "x.dxf"}, kArcs},
+        {{"--splines", "abc", "x.dxf"},
+         "--splines takes a number above 0 (a distance in drawing units)"},
+        {{"x.dxf", "--splines"}, "--splines needs a value"},
+        {{"--max-rows=0", "x.dxf"}, kMaxRows},
+        {{"--max-rows", "-1", "x.dxf"}, kMaxRows},
+        {{"--max-rows=18446744073709551616", "x.dxf"}, kMaxRows},
+        {{"--max-rows=1e6", "x.dxf"}, kMaxRows},
+        {{"--blocks=yes", "x.dxf"}, "--blocks takes no value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const auto result = RunConvert(folder, c.arguments);
         EXPECT_EQ(result.exitStatus, 2);
-        EXPECT_NE(result.err.find("usage: vernolak-convert"), std::string::npos) << result.err;
+        EXPECT_EQ(
+            result.err.rfind("vernolak-convert: " + c.message + "\nusage: vernolak-convert", 0), 0u)
+            << result.err;
         EXPECT_EQ(result.out, "");
     }
     const auto help = RunConvert(folder, {"--help"});
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_NE(help.out.find("--line-ends=any"), std::string::npos);
-}
-
-TEST(ConvertCli, UsageErrorsOfTolerancesAndTheRowLimit) {
-    TempFolder folder;
-    const std::string arcs = "--arcs takes a number above 0 (a distance in drawing units)";
-    const std::string splines = "--splines takes a number above 0 (a distance in drawing units)";
-    const std::string rows = "--max-rows takes a whole number from 1 to 18446744073709551615";
-    const struct {
-        std::vector<std::string> arguments;
-        std::string message;
-    } cases[] = {
-        {{"--arcs=0", "x.dxf"}, arcs},
-        {{"--arcs=-0.5", "x.dxf"}, arcs},
-        {{"--arcs=1e400", "x.dxf"}, arcs},
-        {{"--arcs=0,1", "x.dxf"}, arcs},
-        {{"--arcs=", "x.dxf"}, arcs},
-        {{"--splines", "abc", "x.dxf"}, splines},
-        {{"x.dxf", "--splines"}, "--splines needs a value"},
-        {{"--max-rows=0", "x.dxf"}, rows},
-        {{"--max-rows=-1", "x.dxf"}, rows},
-        {{"--max-rows=18446744073709551616", "x.dxf"}, rows},
-        {{"--max-rows=1e6", "x.dxf"}, rows},
-        {{"--blocks=yes", "x.dxf"}, "unknown option --blocks=yes"},
-    };
-    for (const auto& c : cases) {
-        const auto result = RunConvert(folder, c.arguments);
-        EXPECT_EQ(result.exitStatus, 2) << c.message;
-        EXPECT_TRUE(result.err.starts_with("vernolak-convert: " + c.message + "\n")) << result.err;
-    }
 }
 
 TEST(ConvertCli, BlocksWorldArcsAndSplines) {

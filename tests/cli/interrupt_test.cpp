@@ -15,11 +15,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cli/batch.h"
 #include "engine/input_lines.h"
 #include "run_command.h"
 #include "test_drawings.h"
@@ -105,6 +107,20 @@ class StreamingConverter {
         return true;
     }
 
+    // Waits up to the given time for the converter to end on its own, with
+    // the streams held back; true when it has ended.
+    bool EndsWithin(std::chrono::milliseconds time) {
+        for (auto waited = std::chrono::milliseconds(0); waited < time;
+             waited += std::chrono::milliseconds(10)) {
+            if (::waitpid(child_, &status_, WNOHANG) == child_) {
+                ended_ = true;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
     // Keeps the drawings coming (never their ends) until the converter stops
     // reading, then waits for it; returns its wait status.
     int Finish() {
@@ -124,9 +140,10 @@ class StreamingConverter {
         for (int fd : writers_) {
             if (fd >= 0) ::close(fd);
         }
-        int status = 0;
-        EXPECT_EQ(::waitpid(child_, &status, 0), child_);
-        return status;
+        if (!ended_) {
+            EXPECT_EQ(::waitpid(child_, &status_, 0), child_);
+        }
+        return status_;
     }
 
   private:
@@ -147,24 +164,43 @@ class StreamingConverter {
     std::vector<std::string> fifos_;
     std::vector<int> writers_;
     pid_t child_ = 0;
+    bool ended_ = false;
+    int status_ = 0;
 };
 
-// Every way a stop request comes: once, twice (the second ends the process
-// at once), and to the process and its group at once, as timeout(1) and job
-// runners send it (the two may arrive as one); on one conversion and on two
-// at a time. Whatever the way, no CSV file is left behind, the user is told,
-// and the input after the streams is untouched.
+// How a process stopped by a request ends: SIGINT with status 130; SIGTERM
+// and SIGHUP by the signal itself once the files are gone, so that the
+// caller's shell sees 143 or 129.
+::testing::AssertionResult StoppedBy(int signal, int status) {
+    if (signal == SIGINT ? WIFEXITED(status) && WEXITSTATUS(status) == 130
+                         : WIFSIGNALED(status) && WTERMSIG(status) == signal) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "wait status " << status << (WIFSIGNALED(status) ? ", ended by signal " : ", exit ")
+           << (WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+}
+
+// Every way a stop request comes: once, once while every conversion waits on
+// a stream whose writer has stalled (a conversion that the signal did not
+// interrupt waits in its read all the same), twice (the second ends the
+// process at once), and to the process and its group at once, as timeout(1)
+// and job runners send it (the two may arrive as one); on one conversion and
+// on two at a time. Whatever the way, no CSV file is left behind, the user is
+// told, and the input after the streams is untouched.
 TEST(Interrupt, NoSignalLeavesAPartialCsvFile) {
     // The converter closing its end must not end this process.
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     struct sigaction previous = {};
     ::sigaction(SIGPIPE, &ignore, &previous);
-    enum class Delivery { Once, Twice, ProcessAndGroup };
+    enum class Delivery { Once, OnceWhileStalled, Twice, ProcessAndGroup };
     const struct {
         Delivery delivery;
         int streams;
     } ways[] = {{Delivery::Once, 1},
+                {Delivery::OnceWhileStalled, 1},
+                {Delivery::OnceWhileStalled, 2},
                 {Delivery::Twice, 1},
                 {Delivery::Twice, 2},
                 {Delivery::ProcessAndGroup, 2}};
@@ -176,7 +212,17 @@ TEST(Interrupt, NoSignalLeavesAPartialCsvFile) {
             TempFolder folder;
             StreamingConverter converter(folder, way.streams, std::to_string(way.streams));
             ASSERT_TRUE(converter.StartConversions());
+            if (way.delivery == Delivery::OnceWhileStalled) {
+                // The converter takes in what has come and waits for more.
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
             ASSERT_EQ(::kill(converter.pid(), signal), 0);
+            if (way.delivery == Delivery::OnceWhileStalled) {
+                // Ends with the streams still held back; a converter that
+                // passed the request over is let go by the streams' end.
+                EXPECT_TRUE(converter.EndsWithin(std::chrono::seconds(10)))
+                    << "still running after the signal";
+            }
             if (way.delivery == Delivery::Twice) {
                 // The converter waits on the stream, which the test holds
                 // back: the first request is handled and the run has not
@@ -187,13 +233,12 @@ TEST(Interrupt, NoSignalLeavesAPartialCsvFile) {
             if (way.delivery == Delivery::ProcessAndGroup) ::kill(-converter.pid(), signal);
             const int status = converter.Finish();
 
-            if (way.delivery == Delivery::Once) {
-                ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-                EXPECT_EQ(WEXITSTATUS(status), 130);
+            if (way.delivery == Delivery::Once || way.delivery == Delivery::OnceWhileStalled) {
+                EXPECT_TRUE(StoppedBy(signal, status));
             } else {
                 // Ended at once by the signal, or stopped in time by the first.
                 EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == signal) ||
-                            (WIFEXITED(status) && WEXITSTATUS(status) == 130))
+                            StoppedBy(signal, status))
                     << status;
             }
             const std::string err = ReadBytes(folder / "err.txt");
@@ -209,6 +254,32 @@ TEST(Interrupt, NoSignalLeavesAPartialCsvFile) {
         }
     }
     ::sigaction(SIGPIPE, &previous, nullptr);
+}
+
+// A request that comes after the conversions have ended, when the batch
+// that kept their records is gone, still finds the records it reads: the
+// process ends by the signal, and nothing reads freed memory (which the
+// sanitizer build would report).
+TEST(InterruptDeathTest, ARequestAfterTheBatchReadsNoFreedMemory) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder folder;
+    WriteBytes(folder / "plan.dxf", testing::kDrawing);
+    EXPECT_EXIT(
+        {
+            cli::Arguments arguments;
+            arguments.options.outputBlockSize = cli::kDefaultBlockSize;
+            std::vector<cli::Conversion> conversions;
+            std::string error;
+            cli::PlanConversions(arguments, {{folder / "plan.dxf", {}}, {folder / "b.dxf", {}}},
+                                 cli::Language::English, conversions, error);
+            cli::RunConversions(conversions, arguments, 2, cli::Language::English);
+            // The first asks the conversions to stop; the second reads the
+            // records to remove what they were writing.
+            ::raise(SIGTERM);
+            ::raise(SIGTERM);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Ctrl+C in the console of a running converter on Windows: the conversion
-// stops, its CSV file is removed, and the exit status is 130; a second
-// Ctrl+C ends the process once the file is gone. The drawing comes through a
+// stops, its CSV file is removed, and the exit status is 130, also when it
+// waits on a pipe whose writer has stalled; a second Ctrl+C ends the process
+// once the file is gone. The drawing comes through a
 // pipe on standard input, so the test decides how far the conversion has got
 // when the key arrives.
 //
@@ -51,8 +52,13 @@ class ConsoleOfItsOwn : public ::testing::Test {
 };
 
 TEST_F(ConsoleOfItsOwn, CtrlCStopsTheRunAndRemovesItsCsvFile) {
-    for (const int presses : {1, 2}) {
-        SCOPED_TRACE(presses);
+    const struct {
+        int presses;
+        bool stalled;  // the writer sends nothing more after the key
+    } ways[] = {{1, false}, {1, true}, {2, false}};
+    for (const auto& way : ways) {
+        const int presses = way.presses;
+        SCOPED_TRACE(::testing::Message() << presses << " presses, stalled " << way.stalled);
         TempFolder folder;
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
         HANDLE readEnd = nullptr, writeEnd = nullptr;
@@ -83,7 +89,17 @@ TEST_F(ConsoleOfItsOwn, CtrlCStopsTheRunAndRemovesItsCsvFile) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_GT(fs::file_size(csv), 0u);
+        if (way.stalled) {
+            // The converter takes in what has come and waits for more.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
         for (int i = 0; i < presses; ++i) ASSERT_TRUE(::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+        if (way.stalled) {
+            // Ends with the pipe held back; a converter that passed the key
+            // over is let go by what follows.
+            EXPECT_EQ(::WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0)
+                << "still running after Ctrl+C";
+        }
         // The drawing goes on (never its end) until the converter stops reading.
         std::string more;
         while (more.size() < (std::size_t{1} << 20)) more += block;

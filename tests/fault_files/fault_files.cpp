@@ -11,6 +11,7 @@ using FileHandle = std::intptr_t;
 FileHandle OpenFileForReading(const std::string& path, std::error_code& error);
 FileHandle CreateFileForWriting(const std::string& path, std::error_code& error);
 std::ptrdiff_t ReadFile(FileHandle file, char* buffer, std::size_t size, std::error_code& error);
+bool WaitForInput(FileHandle file, FileHandle wake);
 bool WriteFile(FileHandle file, const char* bytes, std::size_t size, std::error_code& error);
 bool CloseFile(FileHandle file, std::error_code& error);
 enum class StandardStream { Input, Output };  // the system layer's own copy of the type
@@ -106,6 +107,10 @@ std::ptrdiff_t ReadFile(FileHandle file, char* buffer, std::size_t size, std::er
         size = testing::plan.readLimit;
     }
     return vernolak_system::ReadFile(file, buffer, size, error);
+}
+
+bool WaitForInput(FileHandle file, FileHandle wake) {
+    return vernolak_system::WaitForInput(file, wake);
 }
 
 bool WriteFile(FileHandle file, const char* bytes, std::size_t size, std::error_code& error) {
