@@ -49,8 +49,11 @@ class BlockCensus {
     std::uint32_t current_ = kNone;
     bool settled_ = false;
     // The pair reading: the group-2 name that the entity being read awaits.
-    enum class Awaiting : std::uint8_t { Nothing, BlockName, ReferenceName } awaiting_ =
-        Awaiting::Nothing;
+    enum class Awaiting : std::uint8_t {
+        Nothing,
+        BlockName,
+        ReferenceName
+    } awaiting_ = Awaiting::Nothing;
 };
 
 }  // namespace vernolak

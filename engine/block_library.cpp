@@ -211,9 +211,8 @@ std::uint64_t BlockLibrary::CountRows(const BlockReference& reference, int depth
     }
     // A count that is missing, 0 or negative counts as 1.
     const auto cells = [](std::int32_t n) { return n > 1 ? static_cast<std::uint64_t>(n) : 1u; };
-    return SaturatingMultiply(
-        SaturatingMultiply(cells(reference.columns), cells(reference.rows)),
-        CountBlockRows(reference.block, depth, report));
+    return SaturatingMultiply(SaturatingMultiply(cells(reference.columns), cells(reference.rows)),
+                              CountBlockRows(reference.block, depth, report));
 }
 
 std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth,

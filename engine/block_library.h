@@ -99,7 +99,7 @@ class BlockLibrary {
     std::vector<VertexData> vertices_;
     std::vector<StoredSpline> splines_;
     std::vector<BlockReference> references_;
-    std::vector<std::string> names_;  // block names as written, each once
+    std::vector<std::string> names_;                            // block names as written, each once
     std::unordered_map<std::string, std::uint32_t> nameIndex_;  // case-blind key -> names_
     std::unordered_map<std::uint32_t, std::int32_t> blockOfName_;
     std::int32_t current_ = -1;  // the block being read

@@ -28,7 +28,9 @@ class EntitySink {
     ~EntitySink() = default;
 };
 
-bool HasBulge(const VertexData& vertex) { return vertex.bulge != 0.0 && vertex.bulge == vertex.bulge; }
+bool HasBulge(const VertexData& vertex) {
+    return vertex.bulge != 0.0 && vertex.bulge == vertex.bulge;
+}
 
 // Reads the entities of a section up to its ENDSEC (or the next SECTION or
 // EOF, left in the cursor for the caller); false at the end of the input.
@@ -197,8 +199,7 @@ class EntitiesSink final : public EntitySink {
         shape.lightweight = true;
         shape.flags = polyline.flags;
         shape.extrusion = polyline.extrusion;
-        rows_.Reserve(PolylineRows::Count(shape, polyline.vertices.data(),
-                                          polyline.vertices.size(),
+        rows_.Reserve(PolylineRows::Count(shape, polyline.vertices.data(), polyline.vertices.size(),
                                           rows_.options().arcTolerance));
         const ExpandedRows::Prepaid prepaid(rows_);
         PolylineRows writer(rows_, shape, kIdentity);

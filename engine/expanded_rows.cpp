@@ -58,8 +58,8 @@ void PolylineRows::Add(const VertexData& vertex) {
     std::uint64_t count = 1;
     if (hasVertex_ && arcTolerance_ > 0.0) {
         count = SaturatingAdd(
-            count, BulgeArc(previous_.point, vertex.point, previous_.bulge, arcTolerance_)
-                       .PointCount());
+            count,
+            BulgeArc(previous_.point, vertex.point, previous_.bulge, arcTolerance_).PointCount());
     }
     rows_.Reserve(count);
     if (hasVertex_) {

@@ -102,9 +102,9 @@ SplinePoints::SplinePoints(const SplineData& spline, double tolerance) : spline_
             const std::size_t i = span - p + r;
             const double gap = u[i + p + 1] - u[i + 2];
             const double f = gap > 0.0 ? static_cast<double>(p - 1) / gap : 0.0;
-            pointSecond = std::fmax(pointSecond, f * Length(d1[r + 1].x - d1[r].x,
-                                                            d1[r + 1].y - d1[r].y,
-                                                            d1[r + 1].z - d1[r].z));
+            pointSecond = std::fmax(
+                pointSecond,
+                f * Length(d1[r + 1].x - d1[r].x, d1[r + 1].y - d1[r].y, d1[r + 1].z - d1[r].z));
             weightSecond = std::fmax(weightSecond, f * std::fabs(d1[r + 1].w - d1[r].w));
         }
         // C = H / W: C' = (H' - W' C) / W and C'' = (H'' - 2 W' C' - W'' C) / W,

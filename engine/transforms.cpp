@@ -61,8 +61,8 @@ AffineMap ArbitraryAxisMap(Point3 extrusion) {
     }
     // Scaled first, so that a tiny or huge direction neither underflows nor
     // overflows when it is normalised.
-    const double largest =
-        std::fmax(std::fabs(extrusion.x), std::fmax(std::fabs(extrusion.y), std::fabs(extrusion.z)));
+    const double largest = std::fmax(std::fabs(extrusion.x),
+                                     std::fmax(std::fabs(extrusion.y), std::fabs(extrusion.z)));
     const Point3 zAxis =
         Normalized({extrusion.x / largest, extrusion.y / largest, extrusion.z / largest});
     // 1/64: the threshold of the arbitrary axis algorithm.

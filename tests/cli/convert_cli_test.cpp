@@ -86,7 +86,8 @@ TEST(ConvertCli, LightweightPolylinesOnlyOnRequest) {
     const auto converted = RunConvert(folder, {"--lwpolyline", "-v", "modern.dxf"});
     EXPECT_EQ(converted.exitStatus, 0);
     EXPECT_EQ(converted.err, "");
-    EXPECT_EQ(converted.out, "modern.csv: 4 rows, 1 polylines, 1 lightweight polylines, 1 bulges\n");
+    EXPECT_EQ(converted.out,
+              "modern.csv: 4 rows, 1 polylines, 1 lightweight polylines, 1 bulges\n");
     EXPECT_EQ(
         ReadBytes(folder / "modern.csv"),
         Crlf("\"X\",\"Y\",\"Z\"\n1,2,5\n3,4,5\n1,2,5\n\"\",\"\",\"\"\n7,8,0\n\"\",\"\",\"\"\n"));

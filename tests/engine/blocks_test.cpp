@@ -86,8 +86,7 @@ TEST(BlockReferences, RowsOfSmallDrawings) {
          Insert("outer", "41\n2\n42\n2\n43\n2\n") + Insert("OUTER", "10\n-1\n"),
          "200,0,0\n202,0,0\n202,2,0\n200,0,0\n" + kSeparator +
              "99,0,0\n100,0,0\n100,1,0\n99,0,0\n" + kSeparator},
-        {"MINSERT: rows outer, columns inner, spacing not scaled",
-         Block("sq", kSquare),
+        {"MINSERT: rows outer, columns inner, spacing not scaled", Block("sq", kSquare),
          Insert("sq", "41\n2\n42\n2\n70\n2\n71\n2\n44\n10\n45\n100\n"),
          "0,0,0\n2,0,0\n2,2,0\n0,0,0\n" + kSeparator + "10,0,0\n12,0,0\n12,2,0\n10,0,0\n" +
              kSeparator + "0,100,0\n2,100,0\n2,102,0\n0,100,0\n" + kSeparator +
@@ -114,9 +113,8 @@ TEST(BlockReferences, MissingAndSelfContainingBlocksAreNamedAndWriteNothing) {
     const std::string blocks = Block("A", kSquare + Insert("b")) + Block("B", Insert("a")) +
                                Block("Self", Insert("self") + kSquare) +
                                Block("Fine", kSquare + Insert("nowhere"));
-    const Converted converted =
-        Convert(Drawing(blocks, Insert("A") + Insert("Self") + Insert("Fine") + Insert("Gone")),
-                Blocks());
+    const Converted converted = Convert(
+        Drawing(blocks, Insert("A") + Insert("Self") + Insert("Fine") + Insert("Gone")), Blocks());
     ASSERT_TRUE(converted.report.succeeded);
     EXPECT_EQ(converted.csv, Crlf(kHeader + kSquareRows));  // only Fine's own square
     EXPECT_EQ(converted.report.missingBlocks, (std::vector<std::string>{"nowhere", "Gone"}));
@@ -132,8 +130,8 @@ TEST(BlockReferences, NestingBeyondTheLimitIsCutOffWithAWarning) {
     std::string blocks;
     const int depth = kMostBlockNesting + 5;
     for (int level = 0; level < depth; ++level) {
-        blocks += Block("B" + std::to_string(level),
-                        kSquare + Insert("B" + std::to_string(level + 1)));
+        blocks +=
+            Block("B" + std::to_string(level), kSquare + Insert("B" + std::to_string(level + 1)));
     }
     const Converted converted = Convert(Drawing(blocks, Insert("B0")), Blocks());
     ASSERT_TRUE(converted.report.succeeded);
@@ -172,8 +170,8 @@ TEST(BlockReferences, AnExpansionBombIsRefusedAtOnce) {
 TEST(BlockReferences, TheLimitCountsEveryRowSeparatorsIncluded) {
     // Three references to a square: 3 x 5 rows, plus one plain polyline of 2.
     const std::string drawing =
-        Drawing(Block("sq", kSquare), Insert("sq") + Insert("sq") + Insert("sq") +
-                                          Polyline(Vertex("1", "1")));
+        Drawing(Block("sq", kSquare),
+                Insert("sq") + Insert("sq") + Insert("sq") + Polyline(Vertex("1", "1")));
     ConversionOptions options = Blocks();
     options.maxRows = 17;
     EXPECT_TRUE(Convert(drawing, options).report.succeeded);
@@ -248,11 +246,11 @@ TEST(ArcPoints, TheFewestEvenChordsWithinTheTolerance) {
     // A half circle of radius 1 from (-1, 0) to (1, 0): n chords deviate
     // 1 - cos(pi / 2n).
     const Case cases[] = {
-        {1.0, 1.0, 0},          // one chord deviates exactly 1
-        {1.0, 0.2929, 1},       // two chords: 0.29289...
-        {1.0, 0.01, 11},        // 1 - cos(pi / 24) = 0.0085; 11 chords give 0.0102
-        {0.0, 0.001, 0},        // straight
-        {NAN, 0.001, 0},        // no arc
+        {1.0, 1.0, 0},                  // one chord deviates exactly 1
+        {1.0, 0.2929, 1},               // two chords: 0.29289...
+        {1.0, 0.01, 11},                // 1 - cos(pi / 24) = 0.0085; 11 chords give 0.0102
+        {0.0, 0.001, 0},                // straight
+        {NAN, 0.001, 0},                // no arc
         {1.0, 1e-300, UINT64_MAX - 1},  // saturates: refused by the row limit
     };
     for (const Case& c : cases) {
@@ -281,9 +279,10 @@ TEST(ArcPoints, ArcsOfClosedPolylinesAndTheirLimit) {
     ASSERT_TRUE(converted.report.succeeded);
     // The circle's points at -90 and 90 degrees are off zero in X by the
     // rounding of pi, which the number text shows.
-    EXPECT_EQ(converted.csv,
-              Crlf(kHeader + "-1,0,0\n-1.83697019872103E-16,-1,0\n1,0,0\n6.12323399573677E-17,1,0\n" +
-                   "-1,0,0\n" + kSeparator + "-1,0,0\n1,0,0\n-1,0,0\n" + kSeparator));
+    EXPECT_EQ(
+        converted.csv,
+        Crlf(kHeader + "-1,0,0\n-1.83697019872103E-16,-1,0\n1,0,0\n6.12323399573677E-17,1,0\n" +
+             "-1,0,0\n" + kSeparator + "-1,0,0\n1,0,0\n-1,0,0\n" + kSeparator));
     options.arcTolerance = 1e-300;
     const Converted refused = Convert(Drawing("", circle), options);
     EXPECT_EQ(refused.report.failedStep, ConversionStep::RowLimit);
@@ -292,8 +291,8 @@ TEST(ArcPoints, ArcsOfClosedPolylinesAndTheirLimit) {
 
 std::string Spline(int degree, int flags, const std::vector<double>& knots,
                    const std::vector<std::string>& points, const std::string& extra = "") {
-    std::string text = "0\nSPLINE\n70\n" + std::to_string(flags) + "\n71\n" +
-                       std::to_string(degree) + "\n";
+    std::string text =
+        "0\nSPLINE\n70\n" + std::to_string(flags) + "\n71\n" + std::to_string(degree) + "\n";
     for (const double knot : knots) text += "40\n" + std::to_string(knot) + "\n";
     for (const std::string& point : points) text += point;
     return text + extra;
@@ -343,16 +342,15 @@ TEST(SplineReading, FormsOfSplines) {
 TEST(SplineReading, AClosedSplineRunsAsItsCurveAndATinyToleranceIsRefused) {
     // A closed (70 = 1) degree-1 spline whose last control point is its
     // first: no closing row beyond the curve's own end.
-    const std::string closed = Spline(1, 1, {0, 0, 1, 2, 2},
-                                      {Control("0", "0"), Control("2", "0"), Control("0", "0")});
+    const std::string closed =
+        Spline(1, 1, {0, 0, 1, 2, 2}, {Control("0", "0"), Control("2", "0"), Control("0", "0")});
     ConversionOptions options;
     options.splineTolerance = 0.5;
-    const Converted converted = Convert(Drawing(Block("s", closed), closed + Insert("S")),
-                                        [&] {
-                                            ConversionOptions o = options;
-                                            o.blocks = true;
-                                            return o;
-                                        }());
+    const Converted converted = Convert(Drawing(Block("s", closed), closed + Insert("S")), [&] {
+        ConversionOptions o = options;
+        o.blocks = true;
+        return o;
+    }());
     ASSERT_TRUE(converted.report.succeeded);
     EXPECT_EQ(converted.csv, Crlf(kHeader + "0,0,0\n2,0,0\n0,0,0\n" + kSeparator +
                                   "0,0,0\n2,0,0\n0,0,0\n" + kSeparator));
