@@ -262,11 +262,27 @@ void BlockLibrary::WriteRows(const BlockReference& reference, int depth, const A
     }
 }
 
-void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap& placement,
-                                  ExpandedRows& rows, DxfInput& input) {
+const std::vector<BlockLibrary::Item>& BlockLibrary::WritingItems(std::int32_t block, int depth,
+                                                                  ConversionReport& report) {
+    const std::uint64_t key = static_cast<std::uint64_t>(block) << 8 | static_cast<unsigned>(depth);
+    if (const auto known = writingItems_.find(key); known != writingItems_.end()) {
+        return known->second;
+    }
+    std::vector<Item> writing;
     const Block& data = blocks_[static_cast<std::size_t>(block)];
     for (std::uint64_t i = data.firstItem; i < data.firstItem + data.itemCount; ++i) {
         const Item item = items_[i];
+        if (item.kind != Kind::Reference ||
+            CountRows(references_[item.index], depth + 1, report) != 0) {
+            writing.push_back(item);
+        }
+    }
+    return writingItems_.emplace(key, std::move(writing)).first->second;
+}
+
+void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap& placement,
+                                  ExpandedRows& rows, DxfInput& input) {
+    for (const Item item : WritingItems(block, depth, rows.report())) {
         switch (item.kind) {
             case Kind::Polyline: {
                 // A long expansion still stops soon when the caller asks.

@@ -88,6 +88,10 @@ class BlockLibrary {
     std::uint64_t CountBlockRows(std::int32_t block, int depth, ConversionReport& report);
     void WriteBlockRows(std::int32_t block, int depth, const AffineMap& placement,
                         ExpandedRows& rows, DxfInput& input);
+    // The items of a block placed at depth that write rows: a block read
+    // again and again is walked over these only, so that references that
+    // write nothing cost nothing however many there are.
+    const std::vector<Item>& WritingItems(std::int32_t block, int depth, ConversionReport& report);
     void FindBlocksThatContainThemselves();
     static void Note(std::set<std::uint32_t>& noted, std::vector<std::string>& names,
                      std::uint32_t name, const std::vector<std::string>& written);
@@ -104,7 +108,8 @@ class BlockLibrary {
     std::unordered_map<std::uint32_t, std::int32_t> blockOfName_;
     std::int32_t current_ = -1;  // the block being read
     bool polylineOpen_ = false;
-    std::unordered_map<std::uint64_t, std::uint64_t> rowsOfBlock_;  // (block, depth) -> rows
+    std::unordered_map<std::uint64_t, std::uint64_t> rowsOfBlock_;       // (block, depth) -> rows
+    std::unordered_map<std::uint64_t, std::vector<Item>> writingItems_;  // (block, depth)
     std::set<std::uint32_t> notedMissing_, notedSelfContaining_, notedTooDeep_;
 };
 
