@@ -105,19 +105,24 @@ class Batch {
         std::vector<std::thread> workers;
         workers.reserve(jobs_);  // a thread made is never lost to a failed growth
         std::error_code threadFailure;
-        for (unsigned worker = 0; worker < jobs_; ++worker) {
-            try {
-                workers.push_back(startThread_([this] { Work(); }));
-            } catch (const std::system_error& failure) {
-                threadFailure = failure.code();
-                break;
-            }
-        }
-        if (threadFailure) {
-            // The conversions under way finish; no other one starts.
+        {
+            // The threads made take no conversion before all are made, so
+            // a batch that cannot have its threads ends the same way however
+            // fast the first ones are: the conversions under way finish, no
+            // other one starts.
             std::lock_guard lock(mutex_);
-            startedWorkers_ = static_cast<unsigned>(workers.size());
-            threadFailed_ = true;
+            for (unsigned worker = 0; worker < jobs_; ++worker) {
+                try {
+                    workers.push_back(startThread_([this] { Work(); }));
+                } catch (const std::system_error& failure) {
+                    threadFailure = failure.code();
+                    break;
+                }
+            }
+            if (threadFailure) {
+                startedWorkers_ = static_cast<unsigned>(workers.size());
+                threadFailed_ = true;
+            }
         }
         changed_.notify_all();
         int status = PrintInOrder();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "cli/batch.h"
@@ -65,7 +66,8 @@ TEST(BatchThreads, AThreadThatCannotBeMadeEndsTheBatchWithAFailure) {
     EXPECT_NE(err.find(std::make_error_code(std::errc::resource_unavailable_try_again).message()),
               std::string::npos)
         << err;
-    // The one thread made may have converted some before it saw the failure.
+    // No conversion starts before every thread is made, so the first drawing
+    // is the first one left, however fast the one thread made is.
     std::size_t left = inputs.size();
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (err.find("; " + inputs[i].path + " and the INPUTs after it were not converted\n") !=
@@ -73,7 +75,7 @@ TEST(BatchThreads, AThreadThatCannotBeMadeEndsTheBatchWithAFailure) {
             left = i;
         }
     }
-    ASSERT_LT(left, inputs.size()) << err;
+    ASSERT_EQ(left, 0u) << err;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const std::string csv = folder / Numbered(i, ".csv");
         if (i < left) {
