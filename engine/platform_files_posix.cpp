@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,20 +92,6 @@ std::ptrdiff_t ReadFile(FileHandle file, char* buffer, std::size_t size, std::er
             error = LastError();
             return -1;
         }
-    }
-}
-
-bool WaitForInput(FileHandle file, FileHandle wake) {
-    pollfd watched[2] = {{Descriptor(file), POLLIN, 0}, {Descriptor(wake), POLLIN, 0}};
-    for (;;) {
-        const int ready = ::poll(watched, 2, -1);
-        if (ready < 0 && errno == EINTR) continue;
-        // A failed poll, or one that does not wait (node's file layer under
-        // WebAssembly returns at once), leaves the waiting to the read.
-        if (ready <= 0) return true;
-        // The stop comes first when both are ready: a stream that never
-        // stops delivering must not keep a run from stopping.
-        return watched[1].revents == 0;
     }
 }
 

@@ -4,4 +4,7 @@
 #define vernolak vernolak_system
 #include "engine/platform_files.h"
 #include "engine/platform_files_posix.cpp"
+// The fault sweep gives its runs no stop descriptor, so nothing waits here
+// under node either.
+#include "engine/platform_files_wait_posix.cpp"
 #undef vernolak
