@@ -1,10 +1,14 @@
 #include "cli/arguments.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string_view>
 
+#include "engine/coordinate_parse.h"
+#include "engine/extended.h"
 #include "engine/platform_files.h"
 #include "paths/path_names.h"
 
@@ -18,6 +22,27 @@ std::size_t PositiveNumber(std::string_view text, std::size_t most) {
     if (error != std::errc() || end != text.data() + text.size() || value == 0 || value > most) {
         return 0;
     }
+    return value;
+}
+
+// A tolerance: a number above 0, written as the drawing's coordinates are
+// (read by the same parse, whatever the locale); 0 when the text is none.
+double Tolerance(std::string_view text) {
+    if (text.empty() || text.find('\0') != std::string_view::npos) return 0.0;
+    const ExtendedArithmeticScope arithmetic;
+    const ParsedCoordinate parsed = ParseCoordinate(text);
+    if (parsed.outcome != CoordinateOutcome::Value || !(parsed.value > 0.0) ||
+        !std::isfinite(parsed.value)) {
+        return 0.0;
+    }
+    return parsed.value;
+}
+
+// A whole decimal number from 1 to the largest 64-bit count; 0 when none.
+std::uint64_t RowCount(std::string_view text) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return 0;
     return value;
 }
 
@@ -114,6 +139,38 @@ constexpr Option kOptions[] = {
     {"", "--lwpolyline", false,
      [](Parsing& parsing, std::string_view) {
          parsing.arguments.options.lightweightPolylines = true;
+         return ParseResult::Run;
+     }},
+    {"", "--blocks", false,
+     [](Parsing& parsing, std::string_view) {
+         parsing.arguments.options.blocks = true;
+         return ParseResult::Run;
+     }},
+    {"", "--world", false,
+     [](Parsing& parsing, std::string_view) {
+         parsing.arguments.options.world = true;
+         return ParseResult::Run;
+     }},
+    {"", "--arcs", true,
+     [](Parsing& parsing, std::string_view value) {
+         parsing.arguments.options.arcTolerance = Tolerance(value);
+         if (parsing.arguments.options.arcTolerance == 0.0) {
+             return parsing.Refuse(Text::ToleranceValue, {parsing.name});
+         }
+         return ParseResult::Run;
+     }},
+    {"", "--splines", true,
+     [](Parsing& parsing, std::string_view value) {
+         parsing.arguments.options.splineTolerance = Tolerance(value);
+         if (parsing.arguments.options.splineTolerance == 0.0) {
+             return parsing.Refuse(Text::ToleranceValue, {parsing.name});
+         }
+         return ParseResult::Run;
+     }},
+    {"", "--max-rows", true,
+     [](Parsing& parsing, std::string_view value) {
+         parsing.arguments.options.maxRows = RowCount(value);
+         if (parsing.arguments.options.maxRows == 0) return parsing.Refuse(Text::MaxRowsValue);
          return ParseResult::Run;
      }},
 };

@@ -31,6 +31,19 @@ struct Outcome {
     std::vector<Line> lines;
 };
 
+// Block names for a warning: each in double quotes, the first ten, then
+// how many more.
+std::string NameList(const std::vector<std::string>& names) {
+    constexpr std::size_t kShown = 10;
+    std::string list;
+    for (std::size_t i = 0; i < names.size() && i < kShown; ++i) {
+        if (i != 0) list += ", ";
+        list += '"' + names[i] + '"';
+    }
+    if (names.size() > kShown) list += " (+" + std::to_string(names.size() - kShown) + ")";
+    return list;
+}
+
 Text StepText(ConversionStep step) {
     switch (step) {
         case ConversionStep::OpenInput:
@@ -51,6 +64,7 @@ Text StepText(ConversionStep step) {
             return Text::StepCancelled;
         case ConversionStep::None:
         case ConversionStep::ReadInput:
+        case ConversionStep::RowLimit:
             break;
     }
     return Text::StepReadInput;
@@ -189,6 +203,15 @@ class Batch {
             return outcome;
         }
         output.state.store(OutputState::None);
+        if (report.failedStep == ConversionStep::RowLimit) {
+            Say(outcome, stderr,
+                Format(language_, Text::RowLimitLine,
+                       {name, std::to_string(arguments_.options.maxRows)}));
+            if (conversion.toStandardOutput) {
+                Say(outcome, stderr, Format(language_, Text::StandardOutputIncomplete, {name}));
+            }
+            return outcome;
+        }
         if (!report.succeeded) {
             const std::string reason = report.error ? ": " + report.error.message() : "";
             Say(outcome, stderr,
@@ -207,9 +230,20 @@ class Batch {
                 language_, Text::VerboseLine,
                 {conversion.toStandardOutput ? kStandardStream : std::string_view(output.path),
                  std::to_string(report.rows), std::to_string(report.polylines)});
-            if (arguments_.options.lightweightPolylines) {
+            const ConversionOptions& options = arguments_.options;
+            if (options.lightweightPolylines) {
                 line += Format(language_, Text::VerboseLightweight,
                                {std::to_string(report.lightweightPolylines)});
+            }
+            if (options.blocks) {
+                line += Format(language_, Text::VerboseBlockReferences,
+                               {std::to_string(report.blockReferences)});
+            }
+            if (options.splineTolerance > 0.0) {
+                line += Format(language_, Text::VerboseSplines, {std::to_string(report.splines)});
+            }
+            if (report.bulges != 0) {
+                line += Format(language_, Text::VerboseBulges, {std::to_string(report.bulges)});
             }
             Say(outcome, verboseStream_, std::move(line));
         }
@@ -237,6 +271,28 @@ class Batch {
             case DrawingWarning::LightweightPolylinesLeftOut:
                 return Format(language_, Text::WarningLightweightSkipped,
                               {name, std::to_string(report.lightweightPolylinesSkipped)});
+            case DrawingWarning::BlockReferencesLeftOut:
+                return Format(language_, Text::WarningBlockReferencesSkipped,
+                              {name, std::to_string(report.blockReferencesSkipped)});
+            case DrawingWarning::SplinesLeftOut:
+                return Format(language_, Text::WarningSplinesSkipped,
+                              {name, std::to_string(report.splinesSkipped)});
+            case DrawingWarning::MissingBlocks:
+                return Format(language_, Text::WarningMissingBlocks,
+                              {name, NameList(report.missingBlocks)});
+            case DrawingWarning::SelfContainingBlocks:
+                return Format(language_, Text::WarningSelfContainingBlocks,
+                              {name, NameList(report.selfContainingBlocks)});
+            case DrawingWarning::NestingTooDeep:
+                return Format(language_, Text::WarningNestingTooDeep,
+                              {name, std::to_string(kMostBlockNesting),
+                               NameList(report.blocksNestedTooDeep)});
+            case DrawingWarning::FitPointSplines:
+                return Format(language_, Text::WarningFitPointSplines,
+                              {name, std::to_string(report.fitPointSplines)});
+            case DrawingWarning::UnreadableSplines:
+                return Format(language_, Text::WarningUnreadableSplines,
+                              {name, std::to_string(report.unreadableSplines)});
         }
         return {};
     }

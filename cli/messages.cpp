@@ -14,12 +14,14 @@ struct Entry {
 
 constexpr std::string_view kUsageEnglish =
     "usage: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [--lwpolyline]\n"
-    "                        [-o BASE | --output-dir=DIR] [-j N] [--block-size=BYTES]\n"
-    "                        [-v] [-q] INPUT...\n";
+    "                        [--blocks] [--world] [--arcs=TOLERANCE] [--splines=TOLERANCE]\n"
+    "                        [--max-rows=N] [-o BASE | --output-dir=DIR] [-j N]\n"
+    "                        [--block-size=BYTES] [-v] [-q] INPUT...\n";
 constexpr std::string_view kUsageJapanese =
     "使い方: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [--lwpolyline]\n"
-    "                         [-o BASE | --output-dir=DIR] [-j N] [--block-size=BYTES]\n"
-    "                         [-v] [-q] INPUT...\n";
+    "                         [--blocks] [--world] [--arcs=TOLERANCE] [--splines=TOLERANCE]\n"
+    "                         [--max-rows=N] [-o BASE | --output-dir=DIR] [-j N]\n"
+    "                         [--block-size=BYTES] [-v] [-q] INPUT...\n";
 
 constexpr std::string_view kHelpEnglish =
     "Writes the vertices of the old-style polylines (POLYLINE, VERTEX, SEQEND) of\n"
@@ -37,8 +39,27 @@ constexpr std::string_view kHelpEnglish =
     "                         as Z, the first vertex again when group 70 is odd,\n"
     "                         then a separator row; bulges, widths and the\n"
     "                         extrusion direction are ignored, as for the vertices\n"
-    "                         of old-style polylines. Without it a lightweight\n"
-    "                         polyline gives no row, as in the window\n"
+    "                         of old-style polylines (but see --arcs and\n"
+    "                         --world). Without it a lightweight polyline gives\n"
+    "                         no row, as in the window\n"
+    "  --blocks               expand block references: each INSERT writes, in its\n"
+    "                         place, the polylines of its block (nested references\n"
+    "                         too; a MINSERT once per cell), moved, scaled and\n"
+    "                         rotated as the reference places them\n"
+    "  --world                write 2D polylines in world coordinates (their\n"
+    "                         elevation and extrusion direction applied); without\n"
+    "                         it their values are written as they stand.\n"
+    "                         --blocks --world writes the drawing as a CAD program\n"
+    "                         shows it\n"
+    "  --arcs=TOLERANCE       write points on the arc of each bulge (group 42), as\n"
+    "                         few as keep every chord within TOLERANCE drawing\n"
+    "                         units of the arc; the vertices stay as they are\n"
+    "  --splines=TOLERANCE    convert splines (SPLINE) into points along the curve,\n"
+    "                         which nowhere strays more than TOLERANCE from them;\n"
+    "                         a spline with fit points only writes those\n"
+    "  --max-rows=N           with --blocks, --arcs or --splines, refuse a drawing\n"
+    "                         whose CSV would hold more than N rows (default\n"
+    "                         100000000), counted before anything is written\n"
     "  -o BASE                write BASE.csv (one INPUT only); -o - writes the CSV\n"
     "                         to standard output\n"
     "  --output-dir=DIR       write each CSV into DIR under its drawing's name\n"
@@ -48,8 +69,10 @@ constexpr std::string_view kHelpEnglish =
     "                         multiple of 128 (default 1048576; 128 writes as the\n"
     "                         window does)\n"
     "  -v, --verbose          print the output path, rows and polylines of each file\n"
-    "                         (lightweight ones apart with --lwpolyline); on\n"
-    "                         standard error when a CSV goes to standard output\n"
+    "                         (lightweight ones apart with --lwpolyline), block\n"
+    "                         references with --blocks, splines with --splines, and\n"
+    "                         the vertices with bulges; on standard error when a\n"
+    "                         CSV goes to standard output\n"
     "  -q, --quiet            print no warnings\n"
     "  --help                 print this help\n"
     "  --version              print the version\n"
@@ -58,8 +81,12 @@ constexpr std::string_view kHelpEnglish =
     "-j4, --jobs 4 or --jobs=4.\n"
     "\n"
     "Warnings (on standard error; the CSV is written all the same): lines that\n"
-    "end with LF alone, a binary DXF, a DWG file, no ENTITIES section, and\n"
-    "lightweight polylines left out without --lwpolyline.\n"
+    "end with LF alone, a binary DXF, a DWG file, no ENTITIES section,\n"
+    "lightweight polylines left out without --lwpolyline, block references whose\n"
+    "blocks hold polylines left out without --blocks, splines left out without\n"
+    "--splines, references to missing blocks, blocks that contain themselves,\n"
+    "references nested too deep, splines with fit points only, and splines that\n"
+    "cannot be read.\n"
     "\n"
     "Ctrl+C, SIGTERM or SIGHUP stops the conversions under way and removes their\n"
     "CSV files; no partial CSV file is ever left. After SIGTERM or SIGHUP the\n"
@@ -86,8 +113,26 @@ constexpr std::string_view kHelpJapanese =
     "                         高度（グループ38）を書き、グループ70が奇数のときは\n"
     "                         最初の頂点をもう一度書き、最後に区切り行を書きます。\n"
     "                         ふくらみ・幅・押し出し方向は、旧形式ポリラインの頂点と\n"
-    "                         同じく無視します。指定しない場合、画面と同じく軽量\n"
+    "                         同じく無視します（--arcs と --world を除く）。\n"
+    "                         指定しない場合、画面と同じく軽量\n"
     "                         ポリラインからは何も書き出しません\n"
+    "  --blocks               ブロック参照を展開します。各INSERTの位置に、そのブロックの\n"
+    "                         ポリラインを参照の配置（移動・尺度・回転）どおりに書き\n"
+    "                         出します（入れ子の参照も展開し、MINSERTはセルごとに\n"
+    "                         書き出します）\n"
+    "  --world                2Dポリラインをワールド座標で書き出します（高度と押し出し\n"
+    "                         方向を適用します）。指定しない場合は値をそのまま書き\n"
+    "                         出します。--blocks --world でCADプログラムの表示どおりの\n"
+    "                         図面を書き出します\n"
+    "  --arcs=TOLERANCE       ふくらみ（グループ42）の円弧上の点を書き出します。各弦と\n"
+    "                         円弧の距離が TOLERANCE（図面の単位）以内に収まる最少の\n"
+    "                         点数です。頂点の値はそのままです\n"
+    "  --splines=TOLERANCE    スプライン（SPLINE）を曲線上の点に変換します。曲線と点を\n"
+    "                         結ぶ線との距離は TOLERANCE 以内です。フィット点しかない\n"
+    "                         スプラインはフィット点を書き出します\n"
+    "  --max-rows=N           --blocks、--arcs、--splines のとき、CSVの行数がNを超える\n"
+    "                         図面は変換しません（既定値は100000000）。書き出す前に\n"
+    "                         数えます\n"
     "  -o BASE                BASE.csv に書き出します（INPUTは1つだけ）。-o - の場合は\n"
     "                         CSVを標準出力に書き出します\n"
     "  --output-dir=DIR       各CSVを、元の図面の名前でフォルダーDIRに書き出します\n"
@@ -96,8 +141,10 @@ constexpr std::string_view kHelpJapanese =
     "  --block-size=BYTES     CSVをBYTESバイト（128の倍数）ずつファイルに渡します\n"
     "                         （既定値は1048576。128にすると画面と同じ書き方です）\n"
     "  -v, --verbose          ファイルごとに変換先CSVファイル、行数、ポリライン数を\n"
-    "                         表示します（--lwpolyline では軽量ポリラインを別に数えます）。\n"
-    "                         CSVを標準出力に書き出すときは標準エラー出力に表示します\n"
+    "                         表示します（--lwpolyline では軽量ポリラインを別に数え、\n"
+    "                         --blocks ではブロック参照、--splines ではスプラインの数、\n"
+    "                         ふくらみのある頂点の数も表示します）。CSVを標準出力に\n"
+    "                         書き出すときは標準エラー出力に表示します\n"
     "  -q, --quiet            警告を表示しません\n"
     "  --help                 このヘルプを表示します\n"
     "  --version              バージョンを表示します\n"
@@ -107,7 +154,10 @@ constexpr std::string_view kHelpJapanese =
     "\n"
     "警告（標準エラー出力に表示します。CSVはそのまま書き出します）: 行末が LF だけの\n"
     "図面、バイナリ形式のDXF、DWGファイル、ENTITIESセクションのない図面、\n"
-    "--lwpolyline なしで変換しなかった軽量ポリライン。\n"
+    "--lwpolyline なしで変換しなかった軽量ポリライン、--blocks なしで展開しなかった\n"
+    "ポリラインを含むブロックの参照、--splines なしで変換しなかったスプライン、\n"
+    "存在しないブロックへの参照、自分自身を含むブロック、深すぎる入れ子の参照、\n"
+    "フィット点しかないスプライン、読み取れないスプライン。\n"
     "\n"
     "Ctrl+C、SIGTERM、SIGHUP を受けると変換を中止し、書き出し中のCSVファイルを\n"
     "削除します。書きかけのCSVファイルが残ることはありません。SIGTERM、SIGHUP の\n"
@@ -134,6 +184,10 @@ constexpr Entry kEntries[] = {
      "{0} には1から{1}までの数を指定して下さい"},
     {Text::BlockSizeValue, "--block-size takes a multiple of 128 from 128 to {0}",
      "--block-size には128から{0}までの128の倍数を指定して下さい"},
+    {Text::ToleranceValue, "{0} takes a number above 0 (a distance in drawing units)",
+     "{0} には0より大きい数（図面の単位での距離）を指定して下さい"},
+    {Text::MaxRowsValue, "--max-rows takes a whole number from 1 to 18446744073709551615",
+     "--max-rows には1から18446744073709551615までの整数を指定して下さい"},
     {Text::UnknownOption, "unknown option {0}", "{0} というオプションはありません"},
     {Text::NoInput, "no INPUT given", "INPUTが指定されていません"},
     {Text::EmptyInput, "an empty INPUT names no drawing", "空のINPUTは図面を指しません"},
@@ -164,6 +218,9 @@ constexpr Entry kEntries[] = {
     {Text::StepCloseInput, "cannot close the drawing", "変換元DXFファイルを閉じられません"},
     {Text::StepOutOfMemory, "not enough memory", "メモリーが足りません"},
     {Text::StepCancelled, "interrupted while converting", "変換中に中断されました"},
+    {Text::RowLimitLine,
+     "{0}: refused: its CSV would hold more than {1} rows, the limit that --max-rows=N sets",
+     "{0}: 変換を中止しました: CSVの行数が、--max-rows=N で決まる上限の{1}行を超えます"},
     {Text::StandardOutputIncomplete, "{0}: the CSV written to standard output is incomplete",
      "{0}: 標準出力に書き出したCSVは不完全です"},
 
@@ -187,8 +244,37 @@ constexpr Entry kEntries[] = {
      "警告: {0}: 軽量ポリライン（LWPOLYLINE）{1}個は変換していません。--lwpolyline で"
      "変換できます"},
 
+    {Text::WarningBlockReferencesSkipped,
+     "warning: {0}: {1} block references (INSERT) whose blocks hold polylines not expanded; "
+     "--blocks expands them",
+     "警告: {0}: ポリラインを含むブロックの参照（INSERT）{1}個は展開していません。--blocks で"
+     "展開できます"},
+    {Text::WarningSplinesSkipped,
+     "warning: {0}: {1} splines (SPLINE) not converted; --splines=TOLERANCE converts them",
+     "警告: {0}: スプライン（SPLINE）{1}個は変換していません。--splines=TOLERANCE で変換できます"},
+    {Text::WarningMissingBlocks,
+     "warning: {0}: references to blocks that do not exist write nothing: {1}",
+     "警告: {0}: 存在しないブロックへの参照からは何も書き出していません: {1}"},
+    {Text::WarningSelfContainingBlocks,
+     "warning: {0}: blocks that contain themselves are not expanded: {1}",
+     "警告: {0}: 自分自身を含むブロックは展開していません: {1}"},
+    {Text::WarningNestingTooDeep,
+     "warning: {0}: block references nested deeper than {1} levels write nothing: {2}",
+     "警告: {0}: {1}階層より深く入れ子になったブロック参照からは何も書き出していません: {2}"},
+    {Text::WarningFitPointSplines,
+     "warning: {0}: {1} splines have fit points only; their fit points are written as they are",
+     "警告: {0}: スプライン{1}個はフィット点しか持たないため、フィット点をそのまま書き出しました"},
+    {Text::WarningUnreadableSplines,
+     "warning: {0}: {1} splines cannot be read (knots, weights or degree do not fit) and are "
+     "left out",
+     "警告: {0}: "
+     "スプライン{1}個は読み取れない（ノット・重み・次数が合わない）ため変換していません"},
+
     {Text::VerboseLine, "{0}: {1} rows, {2} polylines", "{0}: {1}行、ポリライン{2}個"},
     {Text::VerboseLightweight, ", {0} lightweight polylines", "、軽量ポリライン{0}個"},
+    {Text::VerboseBulges, ", {0} bulges", "、ふくらみ{0}個"},
+    {Text::VerboseBlockReferences, ", {0} block references", "、ブロック参照{0}個"},
+    {Text::VerboseSplines, ", {0} splines", "、スプライン{0}個"},
 
     {Text::InterruptedRemoved, "interrupted: {0} not converted, {1} removed",
      "中断しました: {0} は変換していません。{1} を削除しました"},

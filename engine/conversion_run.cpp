@@ -5,7 +5,10 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "engine/block_census.h"
 #include "engine/csv_output.h"
+#include "engine/drawing_entities.h"
+#include "engine/drawing_reading.h"
 #include "engine/entity_readers.h"
 #include "engine/extended.h"
 #include "engine/group_pairs.h"
@@ -20,12 +23,14 @@ struct Vertex {
 };
 
 // Passes over everything before the entities: up to the group-2 pair naming
-// ENTITIES, a group-0 EOF pair, or the end of the input. Writes nothing.
-// Returns true when it stopped at ENTITIES.
-bool ScanToEntities(DxfInput& input, DxfLine& CodeLine, DxfLine& ValueLine) {
+// ENTITIES, a group-0 EOF pair, or the end of the input. Writes nothing; the
+// census learns which blocks hold polylines. Returns true when it stopped at
+// ENTITIES.
+bool ScanToEntities(DxfInput& input, DxfLine& CodeLine, DxfLine& ValueLine, BlockCensus& census) {
     for (;;) {
         ReadGroupPair(input, CodeLine, ValueLine);
         const std::int32_t code = ParseGroupCode(CodeLine);
+        census.OnPair(code, ValueLine);
         if (code == 2 && ValueHasKeyword(ValueLine, "ENTITIES")) return true;
         if (code == 0 && ValueHasKeyword(ValueLine, "EOF")) return false;
         if (AtEndOfInput(input)) return false;
@@ -72,15 +77,20 @@ void ConvertLightweightPolyline(DxfInput& input, CsvOutput& output, DxfLine& Cod
         ++report.rows;
     }
     WriteSeparatorRow(output);
+    report.bulges += reader.Bulges();
 }
 
 // Follows POLYLINE, VERTEX and SEQEND entities (and LWPOLYLINE entities when
 // asked to) to a group-0 EOF pair or the end of the input, writing a row for
 // every vertex, the first vertex again at the end of a closed polyline, and a
-// separator row at every SEQEND and after every lightweight polyline.
+// separator row at every SEQEND and after every lightweight polyline. Counts,
+// for the run's warnings, the splines and the block references (whose blocks
+// hold polylines, as the census found) that it passes over, and bulges.
 void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLine& ValueLine,
-                   const ConversionOptions& options, ConversionReport& report) {
+                   const ConversionOptions& options, ConversionReport& report,
+                   BlockCensus& census) {
     bool ReadNext = true;
+    bool AwaitReferenceName = false;  // an INSERT's group 2 names its block
     bool AwaitFirstVertex = false;
     bool PolylineClosed = false;
     Vertex FirstVertex;
@@ -93,7 +103,14 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
         } else {
             ReadNext = true;
         }
-        if (ParseGroupCode(CodeLine) != 0) continue;
+        if (const std::int32_t code = ParseGroupCode(CodeLine); code != 0) {
+            if (code == 2 && AwaitReferenceName) {
+                AwaitReferenceName = false;
+                if (census.WouldWrite(BlockNameOf(ValueLine))) ++report.blockReferencesSkipped;
+            }
+            continue;
+        }
+        AwaitReferenceName = false;
 
         endAfterThisPair = ValueHasKeyword(ValueLine, "EOF");
         // LWPOLYLINE contains POLYLINE, so it has to be tested first.
@@ -111,7 +128,9 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
             ReadNext = false;
         } else if (ValueHasKeyword(ValueLine, "VERTEX")) {
             Vertex vertex;
-            ReadVertex(input, vertex.X, vertex.Y, vertex.Z, CodeLine, ValueLine);
+            bool hasBulge = false;
+            ReadVertex(input, vertex.X, vertex.Y, vertex.Z, CodeLine, ValueLine, &hasBulge);
+            if (hasBulge) ++report.bulges;
             WriteVertexRow(output, vertex.X, vertex.Y, vertex.Z);
             ++report.rows;
             ReadNext = false;
@@ -126,6 +145,10 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
                 ++report.rows;
             }
             WriteSeparatorRow(output);
+        } else if (NamesEntity(ValueLine, "SPLINE")) {
+            ++report.splinesSkipped;
+        } else if (NamesEntity(ValueLine, "INSERT")) {
+            AwaitReferenceName = !ValueLine.IsLong();
         }
     }
 }
@@ -175,6 +198,8 @@ const char* DescribeStep(ConversionStep step) {
             return "not enough memory";
         case ConversionStep::Cancelled:
             return "interrupted while converting";
+        case ConversionStep::RowLimit:
+            return "the CSV would hold more rows than the limit";
     }
     return "unknown failure";
 }
@@ -235,8 +260,13 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
         }
         WriteHeaderRow(output);
         WatchRows(output, options.rowObserver);
-        report.entitiesSectionFound = ScanToEntities(input, CodeLine, ValueLine);
-        RunEntityLoop(input, output, CodeLine, ValueLine, options, report);
+        if (ReadsDrawingAsItComes(options)) {
+            ReadDrawingAsItComes(input, output, options, report);
+        } else {
+            BlockCensus census(options.lightweightPolylines, false);
+            report.entitiesSectionFound = ScanToEntities(input, CodeLine, ValueLine, census);
+            RunEntityLoop(input, output, CodeLine, ValueLine, options, report, census);
+        }
         // A request that came after the last read still keeps the file from
         // being finished.
         input.ThrowIfCancelled();

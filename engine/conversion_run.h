@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/row_observer.h"
 
@@ -26,12 +27,36 @@ inline constexpr std::size_t kLargestOutputBlockSize = std::size_t{256} << 20;
 // The block size for a front end that wants few system calls.
 inline constexpr std::size_t kLargeOutputBlockSize = std::size_t{1} << 20;
 
+// The most rows a run that expands block references or writes arc and spline
+// points may write, unless its options say otherwise.
+inline constexpr std::uint64_t kDefaultMaxRows = 100'000'000;
+// References nested deeper than this write nothing (a warning).
+inline constexpr int kMostBlockNesting = 32;
+
 struct ConversionOptions {
     char decimalSeparator = '.';  // the one byte between integer and fraction digits
     LineEnds lineEnds = LineEnds::Legacy;
     // Also convert lightweight polylines (LWPOLYLINE entities), which the
     // classic reading takes for POLYLINE headers and writes no row for.
     bool lightweightPolylines = false;
+    // Reading drawings as they come; all off is the classic reading, and
+    // any of them reads the drawing by its sections and entities instead:
+    // - blocks: every INSERT writes the polylines of its block (nested ones
+    //   too), placed by the reference;
+    // - world: 2D polylines go from their own coordinate system (elevation
+    //   and extrusion direction) to world coordinates;
+    // - arcTolerance > 0: a vertex's bulge writes points on its arc, each
+    //   chord within this distance of the arc;
+    // - splineTolerance > 0: SPLINE entities are written as points, the
+    //   curve within this distance of the polyline through them.
+    bool blocks = false;
+    bool world = false;
+    double arcTolerance = 0.0;
+    double splineTolerance = 0.0;
+    // With blocks, arcs or splines: a drawing whose CSV would hold more rows
+    // (separator rows included) is refused (ConversionStep::RowLimit), each
+    // entity's rows counted before any of them is written.
+    std::uint64_t maxRows = kDefaultMaxRows;
     // When set, the run checks this flag once per read block of the drawing
     // and, once it is true, stops as after a failure (ConversionStep::Cancelled):
     // the CSV file it created is removed. The window never sets it.
@@ -79,6 +104,7 @@ enum class ConversionStep {
     CloseInput,    // closing the drawing failed
     OutOfMemory,   // memory ran out
     Cancelled,     // the caller asked the run to stop
+    RowLimit,      // the CSV would hold more rows than ConversionOptions::maxRows
 };
 
 // What a run did: its outcome and, after a failure, what failed and why.
@@ -98,6 +124,28 @@ struct ConversionReport {
     bool dwgFile = false;                           // starts with a DWG version magic (AC1015 ...)
     bool entitiesSectionFound = false;              // a group-2 ENTITIES pair was read
     std::uint64_t lightweightPolylinesSkipped = 0;  // LWPOLYLINE entities left without rows
+    // Vertices with a bulge other than 0 among those read (by the reading as
+    // it comes: in BLOCKS and ENTITIES, each vertex of the file once).
+    std::uint64_t bulges = 0;
+    // Left out for want of an option: INSERT entities of ENTITIES whose
+    // block (or a block it refers to) holds what --blocks would write, and
+    // SPLINE entities of ENTITIES.
+    std::uint64_t blockReferencesSkipped = 0;
+    std::uint64_t splinesSkipped = 0;
+    // With blocks: INSERT entities of ENTITIES that were expanded; block
+    // names (as written, each once) that references named but no block
+    // has, blocks that contain themselves, and references cut off below
+    // kMostBlockNesting levels (their blocks named). Such references write
+    // nothing.
+    std::uint64_t blockReferences = 0;
+    std::vector<std::string> missingBlocks;
+    std::vector<std::string> selfContainingBlocks;
+    std::vector<std::string> blocksNestedTooDeep;
+    // With splines: SPLINE entities written as curves, as their fit points
+    // (no control points), and passed over as unreadable.
+    std::uint64_t splines = 0;
+    std::uint64_t fitPointSplines = 0;
+    std::uint64_t unreadableSplines = 0;
 };
 
 // Converts the drawing at DxfPath (opened exactly as given) into CsvBasePath

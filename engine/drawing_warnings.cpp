@@ -17,6 +17,17 @@ std::vector<DrawingWarning> DrawingWarnings(const ConversionReport& report) {
     if (report.lightweightPolylinesSkipped != 0) {
         warnings.push_back(DrawingWarning::LightweightPolylinesLeftOut);
     }
+    if (report.blockReferencesSkipped != 0) {
+        warnings.push_back(DrawingWarning::BlockReferencesLeftOut);
+    }
+    if (report.splinesSkipped != 0) warnings.push_back(DrawingWarning::SplinesLeftOut);
+    if (!report.missingBlocks.empty()) warnings.push_back(DrawingWarning::MissingBlocks);
+    if (!report.selfContainingBlocks.empty()) {
+        warnings.push_back(DrawingWarning::SelfContainingBlocks);
+    }
+    if (!report.blocksNestedTooDeep.empty()) warnings.push_back(DrawingWarning::NestingTooDeep);
+    if (report.fitPointSplines != 0) warnings.push_back(DrawingWarning::FitPointSplines);
+    if (report.unreadableSplines != 0) warnings.push_back(DrawingWarning::UnreadableSplines);
     return warnings;
 }
 
@@ -32,6 +43,20 @@ const char* DrawingWarningName(DrawingWarning warning) {
             return "no-entities-section";
         case DrawingWarning::LightweightPolylinesLeftOut:
             return "lightweight-polylines-left-out";
+        case DrawingWarning::BlockReferencesLeftOut:
+            return "block-references-left-out";
+        case DrawingWarning::SplinesLeftOut:
+            return "splines-left-out";
+        case DrawingWarning::MissingBlocks:
+            return "missing-blocks";
+        case DrawingWarning::SelfContainingBlocks:
+            return "self-containing-blocks";
+        case DrawingWarning::NestingTooDeep:
+            return "nesting-too-deep";
+        case DrawingWarning::FitPointSplines:
+            return "fit-point-splines";
+        case DrawingWarning::UnreadableSplines:
+            return "unreadable-splines";
     }
     return "unknown";
 }

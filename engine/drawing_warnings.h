@@ -16,6 +16,13 @@ enum class DrawingWarning {
     LineFeedLineEnds,             // lines end with LF alone: read as one line
     NoEntitiesSection,            // no ENTITIES section: nothing to convert
     LightweightPolylinesLeftOut,  // LWPOLYLINE entities written as no rows
+    BlockReferencesLeftOut,       // INSERTs whose blocks hold polylines, without --blocks
+    SplinesLeftOut,               // SPLINE entities, without --splines
+    MissingBlocks,                // references to blocks that do not exist (named)
+    SelfContainingBlocks,         // blocks that contain themselves (named)
+    NestingTooDeep,               // references nested deeper than kMostBlockNesting
+    FitPointSplines,              // splines written as their fit points
+    UnreadableSplines,            // splines passed over
 };
 
 // The warnings of a report, most telling first. A DWG or binary DXF file

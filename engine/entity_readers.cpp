@@ -32,6 +32,14 @@ bool ClosesPolyline(const DxfLine& ValueLine) {
     return flags.succeeded && (flags.value & 1) != 0;
 }
 
+// A group 42 value that is a bulge other than 0 (NaN counts as none).
+bool IsBulge(const DxfLine& ValueLine) {
+    if (ValueLine.empty()) return false;
+    const ParsedCoordinate parsed = ParseCoordinate(ValueLine);
+    return parsed.outcome == CoordinateOutcome::Value && parsed.value != 0.0 &&
+           parsed.value == parsed.value;
+}
+
 }  // namespace
 
 void ReadPolylineHeader(DxfInput& input, bool& PolylineClosed, DxfLine& CodeLine,
@@ -51,7 +59,7 @@ void ReadPolylineHeader(DxfInput& input, bool& PolylineClosed, DxfLine& CodeLine
 }
 
 void ReadVertex(DxfInput& input, double& X, double& Y, double& Z, DxfLine& CodeLine,
-                DxfLine& ValueLine) {
+                DxfLine& ValueLine, bool* hasBulge) {
     X = Y = Z = 0.0;
     try {
         while (!AtEndOfInput(input)) {
@@ -60,6 +68,7 @@ void ReadVertex(DxfInput& input, double& X, double& Y, double& Z, DxfLine& CodeL
             if (code == 0) return;
             double* target = code == 10 ? &X : code == 20 ? &Y : code == 30 ? &Z : nullptr;
             if (target != nullptr && !StoreCoordinate(ValueLine, *target)) return;
+            if (code == 42 && hasBulge != nullptr && IsBulge(ValueLine)) *hasBulge = true;
         }
     } catch (...) {
         // As for the header: absorbed here, met again by the run if it lasts.
@@ -93,6 +102,8 @@ bool LightweightPolylineReader::ReadNextVertex(double& X, double& Y, double& Z) 
                 if (!StoreCoordinate(ValueLine_, elevation_)) ended_ = true;
             } else if (code == 70) {
                 if (ClosesPolyline(ValueLine_)) closed_ = true;
+            } else if (code == 42) {
+                if (vertexStarted_ && IsBulge(ValueLine_)) ++bulges_;
             }
         }
     } catch (...) {

@@ -5,6 +5,7 @@
 // stays in CodeLine and ValueLine for the caller to handle next.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/input_lines.h"
@@ -17,8 +18,10 @@ void ReadPolylineHeader(DxfInput& input, bool& PolylineClosed, DxfLine& CodeLine
 
 // Sets X, Y and Z from groups 10, 20 and 30 (zero when absent or unparsable).
 // An overflowing coordinate ends the reader with that coordinate unchanged.
+// When hasBulge is given, sets it when a group 42 holds a bulge other than 0
+// (for the run's count; it changes nothing else).
 void ReadVertex(DxfInput& input, double& X, double& Y, double& Z, DxfLine& CodeLine,
-                DxfLine& ValueLine);
+                DxfLine& ValueLine, bool* hasBulge = nullptr);
 
 // The body of a lightweight polyline, handed out one vertex at a time so that
 // memory does not grow with the vertex count and each row can be written as
@@ -50,6 +53,9 @@ class LightweightPolylineReader {
     // Whether a group 70 read so far closes the polyline; final once
     // ReadNextVertex has returned false.
     bool Closed() const { return closed_; }
+    // The groups 42 read so far that hold a bulge other than 0 (counted
+    // only; a bulge changes no row).
+    std::uint64_t Bulges() const { return bulges_; }
 
   private:
     DxfInput& input_;
@@ -59,6 +65,7 @@ class LightweightPolylineReader {
     double elevation_ = 0.0;
     bool vertexStarted_ = false;  // a group 10 has started the vertex above
     bool closed_ = false;
+    std::uint64_t bulges_ = 0;
     bool ended_ = false;  // a group-0 pair, the end of the input or a failure
 };
 

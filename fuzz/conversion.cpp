@@ -1,7 +1,9 @@
-// The whole conversion of arbitrary bytes, in both line modes: no crash, leak
-// or undefined behaviour (the sanitizers watch), every file closed again, a
-// result of true (nothing fails on a plain file), and an output of the
-// header row and rows of the four forms, each ended by CR LF.
+// The whole conversion of arbitrary bytes, in both line modes and read as the
+// drawing comes (block references, world coordinates, arcs, splines): no
+// crash, leak or undefined behaviour (the sanitizers watch), every file
+// closed again, a result of true (nothing fails on a plain file) or, as the
+// drawing comes, a refusal for the row limit with no CSV left, and an
+// output of the header row and rows of the four forms, each ended by CR LF.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -93,6 +95,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             vernolak::ConvertDxfToCsvWithReport(drawing, (folder / "out").string(), options);
         Check(report.succeeded, "a run over a plain file succeeds");
         Check(LowestFreeDescriptor() == descriptors, "the run closes its files");
+        std::ifstream in(folder / "out.csv", std::ios::binary);
+        const std::string csv((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+        CheckRows(csv);
+    }
+    // As the drawing comes, with options chosen by the input's size so that
+    // every combination is met; a small row limit keeps each run short.
+    vernolak::ConversionOptions options;
+    options.lineEnds = size % 2 == 0 ? vernolak::LineEnds::Any : vernolak::LineEnds::Legacy;
+    options.blocks = true;
+    options.world = size % 3 != 0;
+    options.lightweightPolylines = size % 5 != 0;
+    options.arcTolerance = size % 7 == 0 ? 1e-6 : 0.01;
+    options.splineTolerance = size % 11 == 0 ? 1e-6 : 0.01;
+    options.maxRows = 20000;
+    const vernolak::ConversionReport report =
+        vernolak::ConvertDxfToCsvWithReport(drawing, (folder / "out").string(), options);
+    Check(LowestFreeDescriptor() == descriptors, "the run closes its files");
+    if (report.failedStep == vernolak::ConversionStep::RowLimit) {
+        Check(!fs::exists(folder / "out.csv"), "a refused run leaves no CSV");
+    } else {
+        Check(report.succeeded, "a run over a plain file succeeds or meets the row limit");
         std::ifstream in(folder / "out.csv", std::ios::binary);
         const std::string csv((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());

@@ -86,7 +86,8 @@ TEST(ConvertCli, LightweightPolylinesOnlyOnRequest) {
     const auto converted = RunConvert(folder, {"--lwpolyline", "-v", "modern.dxf"});
     EXPECT_EQ(converted.exitStatus, 0);
     EXPECT_EQ(converted.err, "");
-    EXPECT_EQ(converted.out, "modern.csv: 4 rows, 1 polylines, 1 lightweight polylines\n");
+    EXPECT_EQ(converted.out,
+              "modern.csv: 4 rows, 1 polylines, 1 lightweight polylines, 1 bulges\n");
     EXPECT_EQ(
         ReadBytes(folder / "modern.csv"),
         Crlf("\"X\",\"Y\",\"Z\"\n1,2,5\n3,4,5\n1,2,5\n\"\",\"\",\"\"\n7,8,0\n\"\",\"\",\"\"\n"));
@@ -149,6 +150,8 @@ TEST(ConvertCli, OptionValuesInBothForms) {
 
 TEST(ConvertCli, UsageErrors) {
     TempFolder folder;
+    const std::string kArcs = "--arcs takes a number above 0 (a distance in drawing units)";
+    const std::string kMaxRows = "--max-rows takes a whole number from 1 to 18446744073709551615";
     const struct {
         std::vector<std::string> arguments;
         std::string message;
@@ -161,6 +164,19 @@ TEST(ConvertCli, UsageErrors) {
         {{"--frobnicate", "x.dxf"}, "unknown option --frobnicate"},
         {{"x.dxf", "-o"}, "-o needs a value"},
         {{"-o", "a", "x.dxf", "y.dxf"}, "-o takes one INPUT only"},
+        {{"--arcs=0", "x.dxf"}, kArcs},
+        {{"--arcs=-0.5", "x.dxf"}, kArcs},
+        {{"--arcs=1e400", "x.dxf"}, kArcs},
+        {{"--arcs=0,1", "x.dxf"}, kArcs},
+        {{"--arcs=", "x.dxf"}, kArcs},
+        {{"--splines", "abc", "x.dxf"},
+         "--splines takes a number above 0 (a distance in drawing units)"},
+        {{"x.dxf", "--splines"}, "--splines needs a value"},
+        {{"--max-rows=0", "x.dxf"}, kMaxRows},
+        {{"--max-rows", "-1", "x.dxf"}, kMaxRows},
+        {{"--max-rows=18446744073709551616", "x.dxf"}, kMaxRows},
+        {{"--max-rows=1e6", "x.dxf"}, kMaxRows},
+        {{"--blocks=yes", "x.dxf"}, "--blocks takes no value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -174,6 +190,44 @@ TEST(ConvertCli, UsageErrors) {
     const auto help = RunConvert(folder, {"--help"});
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_NE(help.out.find("--line-ends=any"), std::string::npos);
+}
+
+TEST(ConvertCli, BlocksWorldArcsAndSplines) {
+    TempFolder folder;
+    const std::string square =
+        "0\nPOLYLINE\n70\n1\n0\nVERTEX\n10\n0\n20\n0\n42\n1\n0\nVERTEX\n10\n2\n20\n0\n0\nSEQEND\n";
+    WriteBytes(folder / "plan.dxf",
+               Crlf("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nPart\n10\n0\n20\n0\n" + square +
+                    "0\nINSERT\n2\nnowhere\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                    "0\nINSERT\n2\nPART\n10\n10\n0\nSPLINE\n71\n1\n40\n0\n40\n0\n40\n1\n40\n1\n"
+                    "10\n0\n20\n0\n10\n1\n20\n1\n0\nENDSEC\n0\nEOF\n"));
+    const auto classic = RunConvert(folder, {"-v", "plan.dxf"});
+    EXPECT_EQ(classic.exitStatus, 0);
+    EXPECT_EQ(classic.out, "plan.csv: 0 rows, 0 polylines\n");
+    EXPECT_EQ(classic.err,
+              "vernolak-convert: warning: plan.dxf: 1 block references (INSERT) whose blocks hold "
+              "polylines not expanded; --blocks expands them\n"
+              "vernolak-convert: warning: plan.dxf: 1 splines (SPLINE) not converted; "
+              "--splines=TOLERANCE converts them\n");
+
+    const auto expanded = RunConvert(
+        folder, {"-v", "--blocks", "--world", "--arcs", "0.5", "--splines=0.1", "plan.dxf"});
+    EXPECT_EQ(expanded.exitStatus, 0);
+    EXPECT_EQ(expanded.out,
+              "plan.csv: 6 rows, 1 polylines, 1 block references, 1 splines, 1 bulges\n");
+    EXPECT_EQ(expanded.err,
+              "vernolak-convert: warning: plan.dxf: references to blocks that do not exist write "
+              "nothing: \"nowhere\"\n");
+    EXPECT_EQ(ReadBytes(folder / "plan.csv"),
+              Crlf("\"X\",\"Y\",\"Z\"\n10,0,0\n11,-1,0\n12,0,0\n10,0,0\n\"\",\"\",\"\"\n"
+                   "0,0,0\n1,1,0\n\"\",\"\",\"\"\n"));
+
+    const auto refused = RunConvert(folder, {"--blocks", "--max-rows=3", "plan.dxf"});
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_EQ(refused.err,
+              "vernolak-convert: plan.dxf: refused: its CSV would hold more than 3 rows, the limit "
+              "that --max-rows=N sets\n");
+    EXPECT_FALSE(fs::exists(folder / "plan.csv"));
 }
 
 }  // namespace

@@ -1,0 +1,285 @@
+#include "engine/drawing_reading.h"
+
+#include <optional>
+
+#include "engine/block_census.h"
+#include "engine/block_library.h"
+#include "engine/drawing_entities.h"
+#include "engine/expanded_rows.h"
+
+namespace vernolak {
+namespace {
+
+// Where the entities of a section go.
+class EntitySink {
+  public:
+    virtual void BeginBlock(const BlockHeader& header) = 0;
+    virtual void EndBlock() = 0;
+    virtual void BeginPolyline(const PolylineHeader& header) = 0;
+    virtual void AddVertex(const VertexData& vertex) = 0;
+    virtual void EndPolyline() = 0;
+    virtual void AddLightweightPolyline(const LightweightPolylineData& polyline) = 0;
+    virtual void SkipLightweightPolyline() = 0;
+    virtual void AddInsert(const InsertData& insert) = 0;
+    virtual void AddSpline(SplineData&& spline) = 0;
+    virtual void SkipSpline() = 0;
+
+  protected:
+    ~EntitySink() = default;
+};
+
+bool HasBulge(const VertexData& vertex) {
+    return vertex.bulge != 0.0 && vertex.bulge == vertex.bulge;
+}
+
+// Reads the entities of a section up to its ENDSEC (or the next SECTION or
+// EOF, left in the cursor for the caller); false at the end of the input.
+bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionOptions& options) {
+    bool more = cursor.Next();
+    bool polylineOpen = false;
+    while (more) {
+        if (cursor.code() != 0) {
+            more = cursor.Next();
+            continue;
+        }
+        const DxfLine& name = cursor.value();
+        if (polylineOpen) {
+            if (NamesEntity(name, "VERTEX")) {
+                VertexData vertex;
+                more = ReadVertexData(cursor, vertex);
+                sink.AddVertex(vertex);
+                continue;
+            }
+            sink.EndPolyline();
+            polylineOpen = false;
+            if (NamesEntity(name, "SEQEND")) {
+                more = SkipEntity(cursor);
+                continue;
+            }
+        }
+        if (NamesEntity(name, "ENDSEC") || NamesEntity(name, "EOF") ||
+            NamesEntity(name, "SECTION")) {
+            return true;
+        }
+        if (NamesEntity(name, "POLYLINE")) {
+            PolylineHeader header;
+            more = ReadPolylineHeaderData(cursor, header);
+            sink.BeginPolyline(header);
+            polylineOpen = true;
+        } else if (NamesEntity(name, "LWPOLYLINE")) {
+            if (options.lightweightPolylines) {
+                LightweightPolylineData polyline;
+                more = ReadLightweightPolylineData(cursor, polyline);
+                sink.AddLightweightPolyline(polyline);
+            } else {
+                sink.SkipLightweightPolyline();
+                more = SkipEntity(cursor);
+            }
+        } else if (NamesEntity(name, "INSERT")) {
+            InsertData insert;
+            more = ReadInsertData(cursor, insert);
+            sink.AddInsert(insert);
+        } else if (NamesEntity(name, "SPLINE")) {
+            if (options.splineTolerance > 0.0) {
+                SplineData spline;
+                more = ReadSplineData(cursor, spline);
+                sink.AddSpline(std::move(spline));
+            } else {
+                sink.SkipSpline();
+                more = SkipEntity(cursor);
+            }
+        } else if (NamesEntity(name, "BLOCK")) {
+            BlockHeader header;
+            more = ReadBlockHeader(cursor, header);
+            sink.BeginBlock(header);
+        } else if (NamesEntity(name, "ENDBLK")) {
+            sink.EndBlock();
+            more = SkipEntity(cursor);
+        } else {
+            more = SkipEntity(cursor);
+        }
+    }
+    if (polylineOpen) sink.EndPolyline();
+    return false;
+}
+
+// A spline's form, counted in the report.
+SplineForm ClassifyAndCount(const SplineData& spline, ConversionReport& report) {
+    const SplineForm form = ClassifySpline(spline);
+    switch (form) {
+        case SplineForm::Curve:
+            ++report.splines;
+            break;
+        case SplineForm::FitPoints:
+            ++report.fitPointSplines;
+            break;
+        case SplineForm::Unreadable:
+            ++report.unreadableSplines;
+            break;
+    }
+    return form;
+}
+
+// BLOCKS: kept in the library with the blocks option, else only counted
+// for the warning about references left out.
+class BlocksSink final : public EntitySink {
+  public:
+    BlocksSink(BlockLibrary* library, BlockCensus& census, ConversionReport& report)
+        : library_(library), census_(census), report_(report) {}
+
+    void BeginBlock(const BlockHeader& header) override {
+        if (library_) library_->BeginBlock(header);
+        census_.BeginBlock(header.name);
+    }
+    void EndBlock() override {
+        if (library_) library_->EndBlock();
+        census_.EndBlock();
+    }
+    void BeginPolyline(const PolylineHeader& header) override {
+        if (library_) library_->BeginPolyline(header);
+        census_.NoteWrittenEntity();
+    }
+    void AddVertex(const VertexData& vertex) override {
+        if (HasBulge(vertex)) ++report_.bulges;
+        if (library_) library_->AddVertex(vertex);
+    }
+    void EndPolyline() override {
+        if (library_) library_->EndPolyline();
+    }
+    void AddLightweightPolyline(const LightweightPolylineData& polyline) override {
+        for (const VertexData& vertex : polyline.vertices) {
+            if (HasBulge(vertex)) ++report_.bulges;
+        }
+        if (library_) library_->AddLightweightPolyline(polyline);
+        census_.NoteWrittenEntity();
+    }
+    void SkipLightweightPolyline() override {}
+    void AddInsert(const InsertData& insert) override {
+        if (library_) library_->AddInsert(insert);
+        census_.NoteReference(insert.name);
+    }
+    void AddSpline(SplineData&& spline) override {
+        const SplineForm form = ClassifyAndCount(spline, report_);
+        if (form != SplineForm::Unreadable) census_.NoteWrittenEntity();
+        if (library_) library_->AddSpline(std::move(spline), form);
+    }
+    void SkipSpline() override {}
+
+  private:
+    BlockLibrary* library_;
+    BlockCensus& census_;
+    ConversionReport& report_;
+};
+
+// ENTITIES: written as read.
+class EntitiesSink final : public EntitySink {
+  public:
+    EntitiesSink(ExpandedRows& rows, BlockLibrary* library, BlockCensus& census, DxfInput& input)
+        : rows_(rows), report_(rows.report()), library_(library), census_(census), input_(input) {}
+
+    void BeginBlock(const BlockHeader&) override {}
+    void EndBlock() override {}
+    void BeginPolyline(const PolylineHeader& header) override {
+        shape_ = PolylineShape();
+        shape_.flags = header.flags;
+        shape_.elevation = header.elevationPoint.z;
+        shape_.extrusion = header.extrusion;
+        polyline_.emplace(rows_, shape_, kIdentity);
+    }
+    void AddVertex(const VertexData& vertex) override {
+        if (HasBulge(vertex)) ++report_.bulges;
+        polyline_->Add(vertex);
+    }
+    void EndPolyline() override {
+        polyline_->End();
+        polyline_.reset();
+    }
+    void AddLightweightPolyline(const LightweightPolylineData& polyline) override {
+        PolylineShape shape;
+        shape.lightweight = true;
+        shape.flags = polyline.flags;
+        shape.extrusion = polyline.extrusion;
+        rows_.Reserve(PolylineRows::Count(shape, polyline.vertices.data(), polyline.vertices.size(),
+                                          rows_.options().arcTolerance));
+        const ExpandedRows::Prepaid prepaid(rows_);
+        PolylineRows writer(rows_, shape, kIdentity);
+        for (const VertexData& vertex : polyline.vertices) {
+            if (HasBulge(vertex)) ++report_.bulges;
+            writer.Add(vertex);
+        }
+        writer.End();
+    }
+    void SkipLightweightPolyline() override { ++report_.lightweightPolylinesSkipped; }
+    void AddInsert(const InsertData& insert) override {
+        if (library_ == nullptr) {
+            if (!insert.nameTooLong && census_.WouldWrite(insert.name)) {
+                ++report_.blockReferencesSkipped;
+            }
+            return;
+        }
+        const BlockReference reference = library_->Resolve(insert);
+        rows_.Reserve(library_->CountRows(reference, 1, report_));
+        ++report_.blockReferences;
+        const ExpandedRows::Prepaid prepaid(rows_);
+        library_->WriteRows(reference, 1, kIdentity, rows_, input_);
+    }
+    void AddSpline(SplineData&& spline) override {
+        const SplineForm form = ClassifyAndCount(spline, report_);
+        const double tolerance = rows_.options().splineTolerance;
+        rows_.Reserve(SplineRowCount(spline, form, tolerance));
+        const ExpandedRows::Prepaid prepaid(rows_);
+        WriteSplineRows(rows_, spline, form, tolerance, kIdentity);
+    }
+    void SkipSpline() override { ++report_.splinesSkipped; }
+
+  private:
+    static constexpr AffineMap kIdentity{};
+    ExpandedRows& rows_;
+    ConversionReport& report_;
+    BlockLibrary* library_;
+    BlockCensus& census_;
+    DxfInput& input_;
+    PolylineShape shape_;
+    std::optional<PolylineRows> polyline_;
+};
+
+}  // namespace
+
+bool ReadsDrawingAsItComes(const ConversionOptions& options) {
+    return options.blocks || options.world || options.arcTolerance > 0.0 ||
+           options.splineTolerance > 0.0;
+}
+
+void ReadDrawingAsItComes(DxfInput& input, CsvOutput& output, const ConversionOptions& options,
+                          ConversionReport& report) {
+    PairCursor cursor(input);
+    ExpandedRows rows(output, report, options);
+    BlockCensus census(options.lightweightPolylines, options.splineTolerance > 0.0);
+    std::optional<BlockLibrary> library;
+    if (options.blocks) library.emplace(options);
+    bool blocksFinished = false;
+    bool more = cursor.Next();
+    while (more) {
+        if (cursor.code() != 0 || !NamesEntity(cursor.value(), "SECTION")) {
+            if (cursor.code() == 0 && NamesEntity(cursor.value(), "EOF")) break;
+            more = cursor.Next();
+            continue;
+        }
+        more = cursor.Next();
+        if (!more || cursor.code() != 2) continue;
+        if (NamesEntity(cursor.value(), "BLOCKS") && !report.entitiesSectionFound) {
+            BlocksSink sink(library ? &*library : nullptr, census, report);
+            more = ReadSectionEntities(cursor, sink, options);
+        } else if (NamesEntity(cursor.value(), "ENTITIES") && !report.entitiesSectionFound) {
+            report.entitiesSectionFound = true;
+            if (library && !blocksFinished) library->Finish();
+            blocksFinished = true;
+            EntitiesSink sink(rows, library ? &*library : nullptr, census, input);
+            more = ReadSectionEntities(cursor, sink, options);
+        } else {
+            more = cursor.Next();
+        }
+    }
+}
+
+}  // namespace vernolak

@@ -1,0 +1,375 @@
+// Drawings as they come: block references, world coordinates, arcs and
+// splines through the whole run, with the warnings, the row limit and the
+// counts that the classic reading gives for what it leaves out.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/bulge_arcs.h"
+#include "engine/conversion_run.h"
+#include "engine/drawing_warnings.h"
+#include "engine/nurbs_splines.h"
+#include "test_files.h"
+
+namespace vernolak {
+namespace {
+
+using testing::Crlf;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+const std::string kHeader = "\"X\",\"Y\",\"Z\"\n";
+const std::string kSeparator = "\"\",\"\",\"\"\n";
+
+std::string Polyline(const std::string& vertices, int flags = 0, const std::string& extra = "") {
+    std::string text = "0\nPOLYLINE\n66\n1\n70\n" + std::to_string(flags) + "\n" + extra;
+    return text + vertices + "0\nSEQEND\n";
+}
+std::string Vertex(const std::string& x, const std::string& y, const std::string& z = "0",
+                   const std::string& extra = "") {
+    return "0\nVERTEX\n10\n" + x + "\n20\n" + y + "\n30\n" + z + "\n" + extra;
+}
+std::string Block(const std::string& name, const std::string& body,
+                  const std::string& base = "10\n0\n20\n0\n30\n0\n") {
+    return "0\nBLOCK\n2\n" + name + "\n" + base + body + "0\nENDBLK\n";
+}
+std::string Insert(const std::string& name, const std::string& groups = "") {
+    return "0\nINSERT\n2\n" + name + "\n" + groups;
+}
+std::string Drawing(const std::string& blocks, const std::string& entities) {
+    return Crlf("0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+                entities + "0\nENDSEC\n0\nEOF\n");
+}
+
+struct Converted {
+    ConversionReport report;
+    std::string csv;
+    bool csvLeft = false;
+};
+
+Converted Convert(const std::string& drawing, const ConversionOptions& options) {
+    TempFolder folder;
+    WriteBytes(folder / "in.dxf", drawing);
+    Converted converted;
+    converted.report = ConvertDxfToCsvWithReport(folder / "in.dxf", folder / "out", options);
+    converted.csvLeft = std::filesystem::exists(folder / "out.csv");
+    converted.csv = ReadBytes(folder / "out.csv");
+    return converted;
+}
+
+ConversionOptions Blocks() {
+    ConversionOptions options;
+    options.blocks = true;
+    return options;
+}
+
+const std::string kSquare = Polyline(Vertex("0", "0") + Vertex("1", "0") + Vertex("1", "1"), 1);
+const std::string kSquareRows = "0,0,0\n1,0,0\n1,1,0\n0,0,0\n" + kSeparator;
+
+TEST(BlockReferences, RowsOfSmallDrawings) {
+    struct Case {
+        const char* name;
+        std::string blocks, entities, rows;
+    };
+    const std::vector<Case> cases = {
+        {"placed by base point, insertion point and scale",
+         Block("Sq", kSquare, "10\n1\n20\n1\n30\n0\n"),
+         Insert("SQ", "10\n10\n20\n20\n30\n5\n41\n2\n42\n-3\n"),
+         "8,23,5\n10,23,5\n10,20,5\n8,23,5\n" + kSeparator},
+        {"nested references compose, the inner one first",
+         Block("inner", kSquare) + Block("outer", Insert("Inner", "10\n100\n20\n0\n")),
+         Insert("outer", "41\n2\n42\n2\n43\n2\n") + Insert("OUTER", "10\n-1\n"),
+         "200,0,0\n202,0,0\n202,2,0\n200,0,0\n" + kSeparator +
+             "99,0,0\n100,0,0\n100,1,0\n99,0,0\n" + kSeparator},
+        {"MINSERT: rows outer, columns inner, spacing not scaled", Block("sq", kSquare),
+         Insert("sq", "41\n2\n42\n2\n70\n2\n71\n2\n44\n10\n45\n100\n"),
+         "0,0,0\n2,0,0\n2,2,0\n0,0,0\n" + kSeparator + "10,0,0\n12,0,0\n12,2,0\n10,0,0\n" +
+             kSeparator + "0,100,0\n2,100,0\n2,102,0\n0,100,0\n" + kSeparator +
+             "10,100,0\n12,100,0\n12,102,0\n10,100,0\n" + kSeparator},
+        {"counts of 0 or below count as 1", Block("sq", kSquare),
+         Insert("sq", "70\n0\n71\n-5\n44\n10\n"), kSquareRows},
+        {"the reference's place in the entity order; attributes and their SEQEND write nothing",
+         Block("sq", kSquare + "0\nATTDEF\n2\nTAG\n0\nTEXT\n1\nx\n"),
+         Polyline(Vertex("7", "7")) + Insert("sq", "66\n1\n") + "0\nATTRIB\n2\nTAG\n0\nSEQEND\n" +
+             Polyline(Vertex("8", "8")),
+         "7,7,0\n" + kSeparator + kSquareRows + "8,8,0\n" + kSeparator},
+        {"a block's entities are never written on their own", Block("unused", kSquare), "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Converted converted = Convert(Drawing(c.blocks, c.entities), Blocks());
+        ASSERT_TRUE(converted.report.succeeded);
+        EXPECT_EQ(converted.csv, Crlf(kHeader + c.rows));
+        EXPECT_TRUE(DrawingWarnings(converted.report).empty());
+    }
+}
+
+TEST(BlockReferences, MissingAndSelfContainingBlocksAreNamedAndWriteNothing) {
+    const std::string blocks = Block("A", kSquare + Insert("b")) + Block("B", Insert("a")) +
+                               Block("Self", Insert("self") + kSquare) +
+                               Block("Fine", kSquare + Insert("nowhere"));
+    const Converted converted = Convert(
+        Drawing(blocks, Insert("A") + Insert("Self") + Insert("Fine") + Insert("Gone")), Blocks());
+    ASSERT_TRUE(converted.report.succeeded);
+    EXPECT_EQ(converted.csv, Crlf(kHeader + kSquareRows));  // only Fine's own square
+    EXPECT_EQ(converted.report.missingBlocks, (std::vector<std::string>{"nowhere", "Gone"}));
+    EXPECT_EQ(converted.report.selfContainingBlocks, (std::vector<std::string>{"A", "Self"}));
+    EXPECT_EQ(DrawingWarnings(converted.report),
+              (std::vector<DrawingWarning>{DrawingWarning::MissingBlocks,
+                                           DrawingWarning::SelfContainingBlocks}));
+}
+
+TEST(BlockReferences, NestingBeyondTheLimitIsCutOffWithAWarning) {
+    // B0 holds a square and refers to B1, B1 to B2, ...: a chain deeper
+    // than the limit writes the squares of the levels within it.
+    std::string blocks;
+    const int depth = kMostBlockNesting + 5;
+    for (int level = 0; level < depth; ++level) {
+        blocks +=
+            Block("B" + std::to_string(level), kSquare + Insert("B" + std::to_string(level + 1)));
+    }
+    const Converted converted = Convert(Drawing(blocks, Insert("B0")), Blocks());
+    ASSERT_TRUE(converted.report.succeeded);
+    std::string rows;
+    for (int level = 0; level < kMostBlockNesting; ++level) rows += kSquareRows;
+    EXPECT_EQ(converted.csv, Crlf(kHeader + rows));
+    EXPECT_EQ(converted.report.blocksNestedTooDeep,
+              (std::vector<std::string>{"B" + std::to_string(kMostBlockNesting)}));
+    EXPECT_EQ(converted.report.missingBlocks,
+              (std::vector<std::string>{}));  // B<depth> is never reached
+    EXPECT_EQ(DrawingWarnings(converted.report),
+              (std::vector<DrawingWarning>{DrawingWarning::NestingTooDeep}));
+}
+
+// Ten levels of ten references each: 10^10 squares. Refused from the count,
+// before a row is written, and the CSV removed.
+TEST(BlockReferences, AnExpansionBombIsRefusedAtOnce) {
+    std::string blocks = Block("L0", kSquare);
+    for (int level = 1; level <= 10; ++level) {
+        std::string body;
+        for (int i = 0; i < 10; ++i) body += Insert("L" + std::to_string(level - 1));
+        blocks += Block("L" + std::to_string(level), body);
+    }
+    const std::string cells = Insert("L0", "70\n2147483647\n71\n2147483647\n");
+    for (const std::string& entities : {Insert("L10"), cells}) {
+        const auto start = std::chrono::steady_clock::now();
+        const Converted converted = Convert(Drawing(blocks, entities), Blocks());
+        EXPECT_FALSE(converted.report.succeeded);
+        EXPECT_EQ(converted.report.failedStep, ConversionStep::RowLimit);
+        EXPECT_FALSE(converted.csvLeft);
+        // A generous bound against a run that writes before it counts.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    }
+}
+
+TEST(BlockReferences, TheLimitCountsEveryRowSeparatorsIncluded) {
+    // Three references to a square: 3 x 5 rows, plus one plain polyline of 2.
+    const std::string drawing =
+        Drawing(Block("sq", kSquare),
+                Insert("sq") + Insert("sq") + Insert("sq") + Polyline(Vertex("1", "1")));
+    ConversionOptions options = Blocks();
+    options.maxRows = 17;
+    EXPECT_TRUE(Convert(drawing, options).report.succeeded);
+    options.maxRows = 16;
+    const Converted refused = Convert(drawing, options);
+    EXPECT_EQ(refused.report.failedStep, ConversionStep::RowLimit);
+    EXPECT_FALSE(refused.csvLeft);
+}
+
+// Without the options the classic reading writes what it always wrote and
+// counts what it left out: references whose blocks (or blocks they refer
+// to) hold polylines, splines and bulges.
+TEST(BlockReferences, TheClassicReadingCountsWhatItLeavesOut) {
+    const std::string blocks = Block("Shape", kSquare) + Block("Holder", Insert("shape")) +
+                               Block("Empty", "0\nLINE\n10\n0\n");
+    const std::string entities = Insert("Holder") + Insert("EMPTY") + Insert("shape") +
+                                 Insert("missing") + "0\nSPLINE\n71\n3\n" +
+                                 Polyline(Vertex("1", "2", "0", "42\n0.5\n") + Vertex("3", "4"));
+    const Converted classic = Convert(Drawing(blocks, entities), ConversionOptions());
+    ASSERT_TRUE(classic.report.succeeded);
+    EXPECT_EQ(classic.csv, Crlf(kHeader + "1,2,0\n3,4,0\n" + kSeparator));
+    EXPECT_EQ(classic.report.blockReferencesSkipped, 2u);
+    EXPECT_EQ(classic.report.splinesSkipped, 1u);
+    EXPECT_EQ(classic.report.bulges, 1u);
+    EXPECT_EQ(DrawingWarnings(classic.report),
+              (std::vector<DrawingWarning>{DrawingWarning::BlockReferencesLeftOut,
+                                           DrawingWarning::SplinesLeftOut}));
+    // The reading by entities counts the same without --blocks.
+    ConversionOptions world;
+    world.world = true;
+    const Converted read = Convert(Drawing(blocks, entities), world);
+    EXPECT_EQ(read.csv, classic.csv);
+    EXPECT_EQ(read.report.blockReferencesSkipped, 2u);
+    EXPECT_EQ(read.report.splinesSkipped, 1u);
+    EXPECT_EQ(read.report.bulges, 1u);
+}
+
+TEST(WorldCoordinates, TwoDimensionalPolylinesLeaveTheirOwnPlane) {
+    struct Case {
+        const char* name;
+        std::string entities, rows;
+    };
+    const std::vector<Case> cases = {
+        {"extrusion 0,0,-1 mirrors X and takes the elevation as -Z",
+         Polyline(Vertex("2", "3", "9"), 0, "10\n0\n20\n0\n30\n5\n210\n0\n220\n0\n230\n-1\n"),
+         "-2,3,-5\n"},
+        {"the default extrusion keeps every bit, -0 included",
+         Polyline(Vertex("-0", "1e300"), 0, "30\n0\n"), "0,1E300,0\n"},
+        {"3D polylines are in world coordinates already",
+         Polyline(Vertex("2", "3", "9"), 8, "210\n0\n220\n0\n230\n-1\n"), "2,3,9\n"},
+        {"an extrusion along X: the arbitrary axis algorithm's own axes",
+         Polyline(Vertex("2", "3"), 0, "30\n4\n210\n1\n220\n0\n230\n0\n"), "4,2,3\n"},
+        {"a lightweight polyline with its elevation",
+         "0\nLWPOLYLINE\n38\n5\n10\n2\n20\n3\n210\n0\n220\n0\n230\n-1\n", "-2,3,-5\n"},
+    };
+    ConversionOptions options;
+    options.world = true;
+    options.lightweightPolylines = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Converted converted = Convert(Drawing("", c.entities), options);
+        ASSERT_TRUE(converted.report.succeeded);
+        EXPECT_EQ(converted.csv, Crlf(kHeader + c.rows + kSeparator));
+    }
+}
+
+TEST(ArcPoints, TheFewestEvenChordsWithinTheTolerance) {
+    struct Case {
+        double bulge, tolerance;
+        std::uint64_t points;
+    };
+    // A half circle of radius 1 from (-1, 0) to (1, 0): n chords deviate
+    // 1 - cos(pi / 2n).
+    const Case cases[] = {
+        {1.0, 1.0, 0},                  // one chord deviates exactly 1
+        {1.0, 0.2929, 1},               // two chords: 0.29289...
+        {1.0, 0.01, 11},                // 1 - cos(pi / 24) = 0.0085; 11 chords give 0.0102
+        {0.0, 0.001, 0},                // straight
+        {NAN, 0.001, 0},                // no arc
+        {1.0, 1e-300, UINT64_MAX - 1},  // saturates: refused by the row limit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tolerance);
+        const BulgeArc arc({-1, 0, 0}, {1, 0, 0}, c.bulge, c.tolerance);
+        EXPECT_EQ(arc.PointCount(), c.points);
+    }
+    const BulgeArc half({-1, 0, 0}, {1, 0, 0}, 1.0, 0.2929);
+    EXPECT_NEAR(half.PointAt(1).x, 0.0, 1e-15);
+    EXPECT_NEAR(half.PointAt(1).y, -1.0, 1e-15);  // counter-clockwise from (-1, 0)
+    const BulgeArc clockwise({-1, 0, 0}, {1, 0, 0}, -1.0, 0.2929);
+    EXPECT_NEAR(clockwise.PointAt(1).y, 1.0, 1e-15);
+}
+
+TEST(ArcPoints, ArcsOfClosedPolylinesAndTheirLimit) {
+    // A closed lightweight polyline of two vertices with bulge 1 on both:
+    // a full circle as two half circles; 2D old-style and 3D ones the same
+    // only where the polyline is 2D.
+    ConversionOptions options;
+    options.arcTolerance = 0.2929;
+    options.lightweightPolylines = true;
+    const std::string circle = "0\nLWPOLYLINE\n70\n1\n10\n-1\n20\n0\n42\n1\n10\n1\n20\n0\n42\n1\n";
+    const std::string threeD =
+        Polyline(Vertex("-1", "0", "0", "42\n1\n") + Vertex("1", "0", "0", "42\n1\n"), 9);
+    const Converted converted = Convert(Drawing("", circle + threeD), options);
+    ASSERT_TRUE(converted.report.succeeded);
+    // The circle's points at -90 and 90 degrees are off zero in X by the
+    // rounding of pi, which the number text shows.
+    EXPECT_EQ(
+        converted.csv,
+        Crlf(kHeader + "-1,0,0\n-1.83697019872103E-16,-1,0\n1,0,0\n6.12323399573677E-17,1,0\n" +
+             "-1,0,0\n" + kSeparator + "-1,0,0\n1,0,0\n-1,0,0\n" + kSeparator));
+    options.arcTolerance = 1e-300;
+    const Converted refused = Convert(Drawing("", circle), options);
+    EXPECT_EQ(refused.report.failedStep, ConversionStep::RowLimit);
+    EXPECT_FALSE(refused.csvLeft);
+}
+
+std::string Spline(int degree, int flags, const std::vector<double>& knots,
+                   const std::vector<std::string>& points, const std::string& extra = "") {
+    std::string text =
+        "0\nSPLINE\n70\n" + std::to_string(flags) + "\n71\n" + std::to_string(degree) + "\n";
+    for (const double knot : knots) text += "40\n" + std::to_string(knot) + "\n";
+    for (const std::string& point : points) text += point;
+    return text + extra;
+}
+std::string Control(const std::string& x, const std::string& y) {
+    return "10\n" + x + "\n20\n" + y + "\n30\n0\n";
+}
+
+TEST(SplineReading, FormsOfSplines) {
+    const std::vector<std::string> line = {Control("0", "0"), Control("4", "0")};
+    struct Case {
+        const char* name;
+        std::string spline;
+        SplineForm form;
+    };
+    const std::vector<Case> cases = {
+        {"degree 1, clamped", Spline(1, 0, {0, 0, 1, 1}, line), SplineForm::Curve},
+        {"a knot too few", Spline(1, 0, {0, 0, 1}, line), SplineForm::Unreadable},
+        {"knots that decrease", Spline(1, 0, {0, 1, 0, 1}, line), SplineForm::Unreadable},
+        {"an empty domain", Spline(1, 0, {0, 0, 0, 0}, line), SplineForm::Unreadable},
+        {"degree 0", Spline(0, 0, {0, 1}, line), SplineForm::Unreadable},
+        {"a weight of 0", Spline(1, 4, {0, 0, 1, 1}, line, "41\n1\n41\n0\n"),
+         SplineForm::Unreadable},
+        {"a weight for one point of two", Spline(1, 4, {0, 0, 1, 1}, line, "41\n2\n"),
+         SplineForm::Unreadable},
+        {"fit points only", Spline(3, 0, {}, {}, "11\n1\n21\n2\n31\n3\n11\n4\n21\n5\n31\n6\n"),
+         SplineForm::FitPoints},
+        {"nothing at all", Spline(3, 0, {}, {}), SplineForm::Unreadable},
+    };
+    ConversionOptions options;
+    options.splineTolerance = 0.01;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Converted converted = Convert(Drawing("", c.spline), options);
+        ASSERT_TRUE(converted.report.succeeded);
+        const ConversionReport& report = converted.report;
+        EXPECT_EQ(report.splines, c.form == SplineForm::Curve ? 1u : 0u);
+        EXPECT_EQ(report.fitPointSplines, c.form == SplineForm::FitPoints ? 1u : 0u);
+        EXPECT_EQ(report.unreadableSplines, c.form == SplineForm::Unreadable ? 1u : 0u);
+        const std::string rows = c.form == SplineForm::Curve       ? "0,0,0\n4,0,0\n" + kSeparator
+                                 : c.form == SplineForm::FitPoints ? "1,2,3\n4,5,6\n" + kSeparator
+                                                                   : "";
+        EXPECT_EQ(converted.csv, Crlf(kHeader + rows));
+    }
+}
+
+TEST(SplineReading, AClosedSplineRunsAsItsCurveAndATinyToleranceIsRefused) {
+    // A closed (70 = 1) degree-1 spline whose last control point is its
+    // first: no closing row beyond the curve's own end.
+    const std::string closed =
+        Spline(1, 1, {0, 0, 1, 2, 2}, {Control("0", "0"), Control("2", "0"), Control("0", "0")});
+    ConversionOptions options;
+    options.splineTolerance = 0.5;
+    const Converted converted = Convert(Drawing(Block("s", closed), closed + Insert("S")), [&] {
+        ConversionOptions o = options;
+        o.blocks = true;
+        return o;
+    }());
+    ASSERT_TRUE(converted.report.succeeded);
+    EXPECT_EQ(converted.csv, Crlf(kHeader + "0,0,0\n2,0,0\n0,0,0\n" + kSeparator +
+                                  "0,0,0\n2,0,0\n0,0,0\n" + kSeparator));
+    const std::string curved = Spline(2, 0, {0, 0, 0, 1, 1, 1},
+                                      {Control("0", "0"), Control("1", "1e6"), Control("2", "0")});
+    options.splineTolerance = 1e-300;
+    const Converted refused = Convert(Drawing("", curved), options);
+    EXPECT_EQ(refused.report.failedStep, ConversionStep::RowLimit);
+}
+
+TEST(DrawingWarningNames, EveryWarningHasItsOwnName) {
+    std::vector<std::string> names;
+    for (int w = 0; w <= static_cast<int>(DrawingWarning::UnreadableSplines); ++w) {
+        names.emplace_back(DrawingWarningName(static_cast<DrawingWarning>(w)));
+        EXPECT_NE(names.back(), "unknown");
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+}
+
+}  // namespace
+}  // namespace vernolak
