@@ -226,6 +226,8 @@ const char* StepName(ConversionStep step) {
             return "out-of-memory";
         case ConversionStep::Cancelled:
             return "cancelled";
+        case ConversionStep::RowLimit:
+            return "row-limit";
     }
     return "unknown";
 }
