@@ -114,6 +114,15 @@ val ArrayOf(const std::vector<std::string>& names) {
     return array;
 }
 
+// The limit on the rows of a run that expands blocks or writes arc and spline
+// points: the page's, or the engine's own when the page sets none.
+std::uint64_t MaxRowsOf(const PageOptions& asked) {
+    if (asked.maxRows >= 1 && asked.maxRows < 0x1p64) {
+        return static_cast<std::uint64_t>(asked.maxRows);
+    }
+    return vernolak::kDefaultMaxRows;
+}
+
 PageReport PageReportOf(const vernolak::ConversionReport& report) {
     PageReport page;
     page.succeeded = report.succeeded;
@@ -174,9 +183,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void VernolakConvert() {
     options.world = asked.world;
     options.arcTolerance = asked.arcTolerance > 0 ? asked.arcTolerance : 0.0;
     options.splineTolerance = asked.splineTolerance > 0 ? asked.splineTolerance : 0.0;
-    if (asked.maxRows >= 1 && asked.maxRows < 0x1p64) {
-        options.maxRows = static_cast<std::uint64_t>(asked.maxRows);
-    }
+    options.maxRows = MaxRowsOf(asked);
     options.outputBlockSize = vernolak::kLargeOutputBlockSize;
     PreviewPoints preview(
         static_cast<std::size_t>(asked.previewPoints > 0 ? asked.previewPoints : 0));
@@ -215,6 +222,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void VernolakReportThrown(std::uintptr_t address
     }
     PageReport page = PageReportOf(report);
     if (report.failedStep == vernolak::ConversionStep::None) page.failedStep = "unknown";
+    // The row limit leaves the engine as a thrown failure: its figure comes
+    // from the options that the run had.
+    page.maxRows =
+        static_cast<double>(MaxRowsOf(val::module_property("vernolakOptions").as<PageOptions>()));
     PassReport(page);
 }
 

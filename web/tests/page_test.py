@@ -670,7 +670,8 @@ def test_cad(browser, reference, args, failures):
                       if saved.get(csv_name(d)) != reference.convert(d, ".", "any", True, extra)]
         failures.check(all(r["state"] == "done" for r in results) and not mismatches,
                        f"{extra}: the page's CSV differs for {mismatches}: {results}")
-        print(f"{' '.join(extra)}: {len(drawings)} drawings, the converter's CSV", flush=True)
+        print(f"{' '.join(extra)}: {len(drawings) - len(mismatches)} of {len(drawings)} drawings give the "
+              "converter's CSV", flush=True)
 
     # The offers: block references and splines left out, converted again.
     browser.set_cad_options()
