@@ -5,15 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 
+#include "engine/bit_cast.h"
+
 namespace vernolak {
 namespace {
 
-std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+std::uint64_t Bits(double value) { return BitCast<std::uint64_t>(value); }
 
 TEST(PortableMath, TheSameBitsOnEveryPlatform) {
     struct SinCos {

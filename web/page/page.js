@@ -464,12 +464,12 @@
     // names, and the page's own for an engine that would not start or a
     // worker that died.
     function failureText(report) {
+        if (report.failedStep === "row-limit") return texts.rowLimit(report.maxRows || 0);
         const byStep = {
             "read-input": texts.readFailed,
             "out-of-memory": texts.outOfMemory,
             "engine-start": texts.engineFailed,
             "worker-stopped": texts.workerStopped,
-            "row-limit": texts.rowLimit(report.maxRows),
         };
         if (byStep[report.failedStep]) return byStep[report.failedStep];
         return report.error ? `${texts.otherFailure}: ${report.error}` : texts.otherFailure;
