@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/portable_math.h"
+
 namespace vernolak {
 namespace {
 
@@ -77,8 +79,8 @@ AffineMap ArbitraryAxisMap(Point3 extrusion) {
 
 AffineMap InsertMap(const InsertPlacement& placement) {
     const double radians = placement.rotationDegrees * (std::numbers::pi / 180.0);
-    const double c = std::cos(radians);
-    const double s = std::sin(radians);
+    const double c = PortableCos(radians);
+    const double s = PortableSin(radians);
     const Point3 scale = placement.scale;
     // Rz * S, then the translation that takes the base point to the
     // insertion point (plus the rotated cell offset), all in the reference's

@@ -36,6 +36,11 @@ struct PageOptions {
     std::string decimalSeparator = ".";  // one byte
     bool lineEndsAny = false;            // also end lines at a lone LF
     bool lightweightPolylines = false;   // also convert LWPOLYLINE entities
+    bool blocks = false;                 // expand block references (INSERT)
+    bool world = false;                  // 2D polylines in world coordinates
+    double arcTolerance = 0;             // points on bulges' arcs when above 0
+    double splineTolerance = 0;          // SPLINE entities as points when above 0
+    double maxRows = 0;                  // the engine's limit when 0 or less
     int previewPoints = 0;               // the preview keeps at most this many points
 };
 
@@ -51,6 +56,17 @@ struct PageReport {
     double polylines = 0;
     double lightweightPolylines = 0;
     double lightweightPolylinesSkipped = 0;
+    double bulges = 0;
+    double blockReferencesSkipped = 0;
+    double splinesSkipped = 0;
+    double blockReferences = 0;
+    double splines = 0;
+    double fitPointSplines = 0;
+    double unreadableSplines = 0;
+    double maxRows = 0;                // the limit of a RowLimit failure
+    val missingBlocks = val::array();  // block names, the drawing's bytes
+    val selfContainingBlocks = val::array();
+    val blocksNestedTooDeep = val::array();
     val warnings = val::array();  // the engine's names, most telling first
     val points = val::null();     // X, Y pairs, NaN NaN after each polyline
     double verticesSeen = 0;
@@ -85,6 +101,28 @@ class PreviewPoints : public vernolak::RowObserver {
     std::uint64_t seen_ = 0;
 };
 
+// Block names as the drawing's bytes, each a Uint8Array: the drawing's text
+// need not be UTF-8, and the page decodes them.
+val ArrayOf(const std::vector<std::string>& names) {
+    val array = val::array();
+    for (const std::string& name : names) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+        array.call<void>(
+            "push",
+            val::global("Uint8Array").new_(emscripten::typed_memory_view(name.size(), bytes)));
+    }
+    return array;
+}
+
+// The limit on the rows of a run that expands blocks or writes arc and spline
+// points: the page's, or the engine's own when the page sets none.
+std::uint64_t MaxRowsOf(const PageOptions& asked) {
+    if (asked.maxRows >= 1 && asked.maxRows < 0x1p64) {
+        return static_cast<std::uint64_t>(asked.maxRows);
+    }
+    return vernolak::kDefaultMaxRows;
+}
+
 PageReport PageReportOf(const vernolak::ConversionReport& report) {
     PageReport page;
     page.succeeded = report.succeeded;
@@ -95,6 +133,16 @@ PageReport PageReportOf(const vernolak::ConversionReport& report) {
     page.polylines = static_cast<double>(report.polylines);
     page.lightweightPolylines = static_cast<double>(report.lightweightPolylines);
     page.lightweightPolylinesSkipped = static_cast<double>(report.lightweightPolylinesSkipped);
+    page.bulges = static_cast<double>(report.bulges);
+    page.blockReferencesSkipped = static_cast<double>(report.blockReferencesSkipped);
+    page.splinesSkipped = static_cast<double>(report.splinesSkipped);
+    page.blockReferences = static_cast<double>(report.blockReferences);
+    page.splines = static_cast<double>(report.splines);
+    page.fitPointSplines = static_cast<double>(report.fitPointSplines);
+    page.unreadableSplines = static_cast<double>(report.unreadableSplines);
+    page.missingBlocks = ArrayOf(report.missingBlocks);
+    page.selfContainingBlocks = ArrayOf(report.selfContainingBlocks);
+    page.blocksNestedTooDeep = ArrayOf(report.blocksNestedTooDeep);
     for (const vernolak::DrawingWarning warning : vernolak::DrawingWarnings(report)) {
         page.warnings.call<void>("push", std::string(vernolak::DrawingWarningName(warning)));
     }
@@ -131,6 +179,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void VernolakConvert() {
     options.decimalSeparator = asked.decimalSeparator.size() == 1 ? asked.decimalSeparator[0] : '.';
     options.lineEnds = asked.lineEndsAny ? vernolak::LineEnds::Any : vernolak::LineEnds::Legacy;
     options.lightweightPolylines = asked.lightweightPolylines;
+    options.blocks = asked.blocks;
+    options.world = asked.world;
+    options.arcTolerance = asked.arcTolerance > 0 ? asked.arcTolerance : 0.0;
+    options.splineTolerance = asked.splineTolerance > 0 ? asked.splineTolerance : 0.0;
+    options.maxRows = MaxRowsOf(asked);
     options.outputBlockSize = vernolak::kLargeOutputBlockSize;
     PreviewPoints preview(
         static_cast<std::size_t>(asked.previewPoints > 0 ? asked.previewPoints : 0));
@@ -138,6 +191,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void VernolakConvert() {
     const vernolak::ConversionReport report =
         vernolak::ConvertDxfToCsvWithReport("drawing.dxf", "drawing", options);
     PageReport page = PageReportOf(report);
+    page.maxRows = static_cast<double>(options.maxRows);
     const std::vector<double>& points = preview.coordinates();
     page.points = val::global("Float64Array")
                       .new_(val(emscripten::typed_memory_view(points.size(), points.data())));
@@ -168,6 +222,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void VernolakReportThrown(std::uintptr_t address
     }
     PageReport page = PageReportOf(report);
     if (report.failedStep == vernolak::ConversionStep::None) page.failedStep = "unknown";
+    // The row limit leaves the engine as a thrown failure: its figure comes
+    // from the options that the run had.
+    page.maxRows =
+        static_cast<double>(MaxRowsOf(val::module_property("vernolakOptions").as<PageOptions>()));
     PassReport(page);
 }
 
@@ -176,6 +234,11 @@ EMSCRIPTEN_BINDINGS(vernolak_page) {
         .field("decimalSeparator", &PageOptions::decimalSeparator)
         .field("lineEndsAny", &PageOptions::lineEndsAny)
         .field("lightweightPolylines", &PageOptions::lightweightPolylines)
+        .field("blocks", &PageOptions::blocks)
+        .field("world", &PageOptions::world)
+        .field("arcTolerance", &PageOptions::arcTolerance)
+        .field("splineTolerance", &PageOptions::splineTolerance)
+        .field("maxRows", &PageOptions::maxRows)
         .field("previewPoints", &PageOptions::previewPoints);
     emscripten::value_object<PageReport>("PageReport")
         .field("succeeded", &PageReport::succeeded)
@@ -186,6 +249,17 @@ EMSCRIPTEN_BINDINGS(vernolak_page) {
         .field("polylines", &PageReport::polylines)
         .field("lightweightPolylines", &PageReport::lightweightPolylines)
         .field("lightweightPolylinesSkipped", &PageReport::lightweightPolylinesSkipped)
+        .field("bulges", &PageReport::bulges)
+        .field("blockReferencesSkipped", &PageReport::blockReferencesSkipped)
+        .field("splinesSkipped", &PageReport::splinesSkipped)
+        .field("blockReferences", &PageReport::blockReferences)
+        .field("splines", &PageReport::splines)
+        .field("fitPointSplines", &PageReport::fitPointSplines)
+        .field("unreadableSplines", &PageReport::unreadableSplines)
+        .field("maxRows", &PageReport::maxRows)
+        .field("missingBlocks", &PageReport::missingBlocks)
+        .field("selfContainingBlocks", &PageReport::selfContainingBlocks)
+        .field("blocksNestedTooDeep", &PageReport::blocksNestedTooDeep)
         .field("warnings", &PageReport::warnings)
         .field("points", &PageReport::points)
         .field("verticesSeen", &PageReport::verticesSeen);

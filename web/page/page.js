@@ -10,6 +10,12 @@
     // memory than it starts with and keeps every point for the preview, so
     // that a large drawing runs out of memory.
     const kTestOutOfMemory = new URLSearchParams(location.search).has("test-out-of-memory");
+    // A page test's hook: ?test-max-rows=N sets the engine's limit on the
+    // rows of a CSV that expands blocks or writes arc and spline points
+    // (otherwise the engine's own, 100 million).
+    const kTestMaxRows = Number(new URLSearchParams(location.search).get("test-max-rows")) || 0;
+    // The tolerance that an offer to convert splines again asks for.
+    const kOfferedSplineTolerance = 0.01;
 
     const $ = (id) => document.getElementById(id);
     // The page's fixed texts: element id and key of the text table.
@@ -18,6 +24,9 @@
         ["separator-period", "separatorPeriod"], ["separator-comma", "separatorComma"],
         ["line-ends-label", "lineEndsLabel"], ["line-ends-legacy", "lineEndsLegacy"],
         ["line-ends-any", "lineEndsAny"], ["lightweight-label", "lightweightLabel"],
+        ["cad-legend", "cadLegend"], ["blocks-label", "blocksLabel"], ["world-label", "worldLabel"],
+        ["arcs-label", "arcsLabel"], ["arcs-off", "arcsOff"], ["splines-label", "splinesLabel"],
+        ["splines-off", "splinesOff"], ["cad-help", "cadHelp"],
         ["pick-label", "pickLabel"], ["drop-hint", "dropHint"], ["clear", "clearButton"],
         ["results-heading", "resultsHeading"], ["no-results", "noResults"],
     ];
@@ -255,6 +264,11 @@
             decimalSeparator: $("separator").value,
             lineEndsAny: $("line-ends").value === "any",
             lightweightPolylines: $("lightweight").checked,
+            blocks: $("blocks").checked,
+            world: $("world").checked,
+            arcTolerance: Number($("arcs").value),
+            splineTolerance: Number($("splines").value),
+            maxRows: kTestMaxRows,
         };
     }
 
@@ -318,7 +332,7 @@
         heading.textContent = job.file.name;
         const used = document.createElement("p");
         used.className = "options-used";
-        used.textContent = texts.optionsUsed(job.options.decimalSeparator, job.options.lineEndsAny, job.options.lightweightPolylines);
+        used.textContent = texts.optionsUsed(job.options);
         element.append(heading, used);
 
         if (job.state === "waiting" || job.state === "reading") {
@@ -389,7 +403,9 @@
         const report = job.report;
         if (job.state === "cancelled") return texts.cancelled;
         if (job.state === "failed") return texts.notConverted(failureText(report));
-        return `${texts.converted} ${texts.summary(report.rows, report.polylines, report.lightweightPolylines)}`;
+        return `${texts.converted} ${texts.summary(report.rows, report.polylines, report.lightweightPolylines)}` +
+            (job.options.blocks ? texts.summaryBlocks(report.blockReferences) : "") +
+            (job.options.splineTolerance > 0 ? texts.summarySplines(report.splines) : "");
     }
 
     // The page's status line, which screen readers read out: one message
@@ -448,6 +464,7 @@
     // names, and the page's own for an engine that would not start or a
     // worker that died.
     function failureText(report) {
+        if (report.failedStep === "row-limit") return texts.rowLimit(report.maxRows || 0);
         const byStep = {
             "read-input": texts.readFailed,
             "out-of-memory": texts.outOfMemory,
@@ -471,7 +488,47 @@
             text: (report) => texts.warnLightweight(report.lightweightPolylinesSkipped),
             offer: () => texts.offerLightweight, changes: { lightweightPolylines: true },
         },
+        "block-references-left-out": {
+            text: (report) => texts.warnBlocksSkipped(report.blockReferencesSkipped),
+            offer: () => texts.offerBlocks, changes: { blocks: true },
+        },
+        "splines-left-out": {
+            text: (report) => texts.warnSplinesSkipped(report.splinesSkipped),
+            offer: () => texts.offerSplines(kOfferedSplineTolerance),
+            changes: { splineTolerance: kOfferedSplineTolerance },
+        },
+        "missing-blocks": { text: (report) => texts.warnMissingBlocks(blockNames(report.missingBlocks)) },
+        "self-containing-blocks": {
+            text: (report) => texts.warnSelfContaining(blockNames(report.selfContainingBlocks)),
+        },
+        "nesting-too-deep": {
+            text: (report) => texts.warnNestingTooDeep(blockNames(report.blocksNestedTooDeep)),
+        },
+        "fit-point-splines": { text: (report) => texts.warnFitPointSplines(report.fitPointSplines) },
+        "unreadable-splines": { text: (report) => texts.warnUnreadableSplines(report.unreadableSplines) },
     };
+
+    // Block names come as the drawing's bytes: UTF-8 where they are that,
+    // else Shift_JIS, the code page of Japanese drawings; each name quoted.
+    const kUtf8 = new TextDecoder("utf-8", { fatal: true });
+    const kShiftJis = (() => {
+        try {
+            return new TextDecoder("shift_jis");
+        } catch (error) {
+            return new TextDecoder("windows-1252");
+        }
+    })();
+    function blockNames(names) {
+        return (names || []).map((bytes) => {
+            let name;
+            try {
+                name = kUtf8.decode(bytes);
+            } catch (error) {
+                name = kShiftJis.decode(bytes);
+            }
+            return `"${name}"`;
+        });
+    }
 
     // The converter's warnings about the drawing, with the offers to convert
     // it again with the option that reads it.

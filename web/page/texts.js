@@ -9,8 +9,8 @@ var VernolakTexts = {
         heading: "VERNOLAK",
         intro: "このページは、ＤＸＦファイル内のポリライン頂点データの座標をＣＳＶファイルにします。変換はこのパソコンの中だけで行われ、図面はどこにも送られません。",
         notes: [
-            "ライトウェイトポリライン（LWPOLYLINE）は、下の設定で変換できます。スプライン、複合（ブロック）図形、等には対応していません。",
-            "必要な複合（ブロック）図形は分解して、R12又はR13形式ＤＸＦとして出力したものを利用して下さい。ポリラインを分解してしまわないように注意して下さい。",
+            "ライトウェイトポリライン（LWPOLYLINE）、複合（ブロック）図形、円弧（ふくらみ）とスプラインは、下の設定で変換できます。",
+            "設定を使わない場合は、必要な複合（ブロック）図形を分解して、R12又はR13形式ＤＸＦとして出力したものを利用して下さい。ポリラインを分解してしまわないように注意して下さい。",
             "閉じたポリラインの場合には、最後に第１点を入れるようにしています。ポリラインが複数ある場合には、間に空行（\"\",\"\",\"\"）を入れるようにしています。",
         ],
         languageLabel: "言語 / Language",
@@ -22,6 +22,14 @@ var VernolakTexts = {
         lineEndsLegacy: "CR LF と CR（従来どおり）",
         lineEndsAny: "CR LF、CR と LF",
         lightweightLabel: "ライトウェイトポリライン（LWPOLYLINE）も変換する",
+        cadLegend: "CAD の図面どおりに読む",
+        blocksLabel: "ブロック参照（INSERT）を展開する",
+        worldLabel: "ワールド座標で書き出す（CAD の表示どおり）",
+        arcsLabel: "円弧（ふくらみ）を点に分ける",
+        arcsOff: "しない",
+        splinesLabel: "スプライン（SPLINE）を点に変換する",
+        splinesOff: "しない",
+        cadHelp: "円弧とスプラインの数値は許容誤差（図面の単位）で、小さいほど点が増えます。ブロック参照の展開とワールド座標を両方選ぶと、CAD プログラムの表示どおりの図面を書き出します。",
         pickLabel: "変換するＤＸＦファイルを選ぶ（複数可）",
         dropHint: "またはここにＤＸＦファイルをドロップして下さい",
         clearButton: "結果を消す",
@@ -38,13 +46,20 @@ var VernolakTexts = {
         readFailed: "ファイルを読めません。選んだ後に変更または削除されていないか確かめて下さい",
         outOfMemory: "メモリが足りません",
         otherFailure: "変換中に問題が起きました",
+        rowLimit: (limit) => `CSV の行数が上限の ${limit.toLocaleString("ja")} 行を超えます`,
         outcome: (name, text) => `${name}：${text}`,
         summary: (rows, polylines, lightweight) =>
             `${rows.toLocaleString("ja")} 行、ポリライン ${polylines.toLocaleString("ja")} 本` +
             (lightweight > 0 ? `（うちライトウェイト ${lightweight.toLocaleString("ja")} 本）` : ""),
-        optionsUsed: (separator, any, lightweight) =>
-            `小数点「${separator}」、行末 ${any ? "CR LF・CR・LF" : "CR LF・CR"}` +
-            (lightweight ? "、ライトウェイトポリラインも変換" : ""),
+        summaryBlocks: (count) => `、ブロック参照 ${count.toLocaleString("ja")} 個`,
+        summarySplines: (count) => `、スプライン ${count.toLocaleString("ja")} 本`,
+        optionsUsed: (options) =>
+            `小数点「${options.decimalSeparator}」、行末 ${options.lineEndsAny ? "CR LF・CR・LF" : "CR LF・CR"}` +
+            (options.lightweightPolylines ? "、ライトウェイトポリラインも変換" : "") +
+            (options.blocks ? "、ブロック参照を展開" : "") +
+            (options.world ? "、ワールド座標" : "") +
+            (options.arcTolerance > 0 ? `、円弧 ${options.arcTolerance}` : "") +
+            (options.splineTolerance > 0 ? `、スプライン ${options.splineTolerance}` : ""),
         download: (csvName) => `${csvName} を保存`,
         zipLink: (count) => `${count} 個の CSV をまとめて保存（ZIP）`,
         zipMaking: "ZIP を作成中…",
@@ -53,6 +68,19 @@ var VernolakTexts = {
         warnLightweight: (count) =>
             `ライトウェイトポリライン（LWPOLYLINE）${count.toLocaleString("ja")} 本は変換されていません。`,
         offerLightweight: "ライトウェイトポリラインも変換し直す",
+        warnBlocksSkipped: (count) =>
+            `ポリラインを含むブロックの参照（INSERT）${count.toLocaleString("ja")} 個は展開していません。`,
+        offerBlocks: "ブロック参照も展開して変換し直す",
+        warnSplinesSkipped: (count) =>
+            `スプライン（SPLINE）${count.toLocaleString("ja")} 本は変換していません。`,
+        offerSplines: (tolerance) => `スプラインも変換し直す（許容誤差 ${tolerance}）`,
+        warnMissingBlocks: (names) => `存在しないブロックへの参照からは何も書き出していません：${names.join("、")}`,
+        warnSelfContaining: (names) => `自分自身を含むブロックは展開していません：${names.join("、")}`,
+        warnNestingTooDeep: (names) => `入れ子が深すぎるブロック参照からは何も書き出していません：${names.join("、")}`,
+        warnFitPointSplines: (count) =>
+            `スプライン ${count.toLocaleString("ja")} 本はフィット点しか持たないため、フィット点をそのまま書き出しました。`,
+        warnUnreadableSplines: (count) =>
+            `スプライン ${count.toLocaleString("ja")} 本は読み取れない（ノット・重み・次数が合わない）ため変換していません。`,
         warnBinary: "バイナリ形式の DXF です。ASCII（テキスト）形式の DXF として保存し直して下さい。",
         warnDwg: "DWG ファイルです。R12 又は R13 形式の DXF として出力して下さい。",
         warnNoEntities: "ENTITIES セクションが見つかりません。ポリラインは変換されていません。",
@@ -72,8 +100,8 @@ var VernolakTexts = {
         heading: "VERNOLAK",
         intro: "This page writes the coordinates of the polyline vertices of DXF drawings into CSV files. It converts on this computer only: no drawing is sent anywhere.",
         notes: [
-            "Lightweight polylines (LWPOLYLINE) convert when the option below is on. Splines, blocks and the like are not converted.",
-            "Explode the blocks that matter and save the drawing as R12 or R13 DXF first; take care not to explode the polylines themselves.",
+            "Lightweight polylines (LWPOLYLINE), block references, arcs (bulges) and splines convert with the options below.",
+            "Without them, explode the blocks that matter and save the drawing as R12 or R13 DXF first; take care not to explode the polylines themselves.",
             "A closed polyline ends with its first vertex again; a row of empty fields (\"\",\"\",\"\") follows every polyline.",
         ],
         languageLabel: "Language / 言語",
@@ -85,6 +113,14 @@ var VernolakTexts = {
         lineEndsLegacy: "CR LF and CR (as the legacy tool)",
         lineEndsAny: "CR LF, CR and LF",
         lightweightLabel: "Also convert lightweight polylines (LWPOLYLINE)",
+        cadLegend: "Read the drawing as a CAD program does",
+        blocksLabel: "Expand block references (INSERT)",
+        worldLabel: "World coordinates (as a CAD program shows the drawing)",
+        arcsLabel: "Points on arcs (bulges)",
+        arcsOff: "off",
+        splinesLabel: "Convert splines (SPLINE)",
+        splinesOff: "off",
+        cadHelp: "The numbers for arcs and splines are tolerances in drawing units: the smaller, the more points. Block references expanded and world coordinates together write the drawing as a CAD program shows it.",
         pickLabel: "Choose DXF drawings to convert (one or more)",
         dropHint: "or drop DXF drawings here",
         clearButton: "Clear the results",
@@ -101,13 +137,20 @@ var VernolakTexts = {
         readFailed: "the file cannot be read; it may have been changed or removed since it was chosen",
         outOfMemory: "not enough memory",
         otherFailure: "the conversion failed",
+        rowLimit: (limit) => `its CSV would hold more than ${limit.toLocaleString("en")} rows, the page's limit`,
         outcome: (name, text) => `${name}: ${text}`,
         summary: (rows, polylines, lightweight) =>
             `${countOf(rows, "row", "rows")}, ${countOf(polylines, "polyline", "polylines")}` +
             (lightweight > 0 ? ` (${lightweight.toLocaleString("en")} of them lightweight)` : ""),
-        optionsUsed: (separator, any, lightweight) =>
-            `decimal separator "${separator}", line ends ${any ? "CR LF, CR and LF" : "CR LF and CR"}` +
-            (lightweight ? ", lightweight polylines converted" : ""),
+        summaryBlocks: (count) => `, ${countOf(count, "block reference", "block references")}`,
+        summarySplines: (count) => `, ${countOf(count, "spline", "splines")}`,
+        optionsUsed: (options) =>
+            `decimal separator "${options.decimalSeparator}", line ends ${options.lineEndsAny ? "CR LF, CR and LF" : "CR LF and CR"}` +
+            (options.lightweightPolylines ? ", lightweight polylines converted" : "") +
+            (options.blocks ? ", block references expanded" : "") +
+            (options.world ? ", world coordinates" : "") +
+            (options.arcTolerance > 0 ? `, arcs ${options.arcTolerance}` : "") +
+            (options.splineTolerance > 0 ? `, splines ${options.splineTolerance}` : ""),
         download: (csvName) => `Save ${csvName}`,
         zipLink: (count) => `Save all ${count} CSV files (zip)`,
         zipMaking: "making the zip…",
@@ -117,6 +160,20 @@ var VernolakTexts = {
             `${countOf(count, "lightweight polyline (LWPOLYLINE) was", "lightweight polylines (LWPOLYLINE) were")} ` +
             "not converted.",
         offerLightweight: "Convert again with lightweight polylines",
+        warnBlocksSkipped: (count) =>
+            `${countOf(count, "block reference (INSERT) whose block holds", "block references (INSERT) whose blocks hold")} ` +
+            "polylines not expanded.",
+        offerBlocks: "Convert again with block references expanded",
+        warnSplinesSkipped: (count) =>
+            `${countOf(count, "spline (SPLINE) was", "splines (SPLINE) were")} not converted.`,
+        offerSplines: (tolerance) => `Convert again with splines (tolerance ${tolerance})`,
+        warnMissingBlocks: (names) => `References to blocks that do not exist write nothing: ${names.join(", ")}.`,
+        warnSelfContaining: (names) => `Blocks that contain themselves are not expanded: ${names.join(", ")}.`,
+        warnNestingTooDeep: (names) => `Block references nested too deep write nothing: ${names.join(", ")}.`,
+        warnFitPointSplines: (count) =>
+            `${countOf(count, "spline has", "splines have")} fit points only; their fit points are written as they are.`,
+        warnUnreadableSplines: (count) =>
+            `${countOf(count, "spline cannot", "splines cannot")} be read (knots, weights or degree do not fit) and ${count === 1 ? "is" : "are"} left out.`,
         warnBinary: "This is a binary DXF file. Save the drawing as ASCII (text) DXF.",
         warnDwg: "This is a DWG file, not DXF. Save the drawing as R12 or R13 DXF.",
         warnNoEntities: "It has no ENTITIES section: no polyline was converted.",

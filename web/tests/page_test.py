@@ -16,6 +16,10 @@ GROUP is one of:
                  "Clear" revokes its Blob URLs and makes no zip
   accessibility  axe-core's rules in both languages, before and after
                  conversions (--node-modules: where axe-core is)
+  cad            drawings read as a CAD program does (block references,
+                 world coordinates, arcs, splines): real drawings in a few
+                 option combinations, the offers, the block warnings and
+                 the row limit
   main           the main paths, for every browser: a real drawing, a zip,
                  the offers, both languages, the status line, the focus,
                  cancel
@@ -119,6 +123,20 @@ class Browser:
             document.getElementById("line-ends").value = lineEnds;
             document.getElementById("lightweight").checked = lightweight;
         """, separator, line_ends, lightweight)
+
+    def set_cad_options(self, blocks=False, world=False, arcs="0", splines="0"):
+        """The controls for reading a drawing as a CAD program does; arcs
+        and splines are the values of their choices ("0" is off)."""
+        self.run("""
+            const [blocks, world, arcs, splines] = arguments;
+            document.getElementById("blocks").checked = blocks;
+            document.getElementById("world").checked = world;
+            for (const [id, value] of [["arcs", arcs], ["splines", splines]]) {
+                const select = document.getElementById(id);
+                if (![...select.options].some((o) => o.value === value)) throw new Error(id + " has no " + value);
+                select.value = value;
+            }
+        """, blocks, world, arcs, splines)
 
     def set_language(self, lang):
         self.run("""
@@ -426,8 +444,10 @@ class Reference:
         self.work = work
         self.cache = {}
 
-    def convert(self, drawing, separator, line_ends, lightweight):
-        key = (str(drawing), separator, line_ends, lightweight)
+    def convert(self, drawing, separator, line_ends, lightweight, extra=()):
+        """The CSV's bytes, None when the converter fails; extra: more of
+        its options, such as --blocks."""
+        key = (str(drawing), separator, line_ends, lightweight, tuple(extra))
         if key not in self.cache:
             base = self.work / "reference"
             out = pathlib.Path(str(base) + ".csv")
@@ -436,6 +456,7 @@ class Reference:
             arguments = self.command + [f"--decimal-separator={separator}", f"--line-ends={line_ends}"]
             if lightweight:
                 arguments.append("--lwpolyline")
+            arguments += list(extra)
             result = subprocess.run(arguments + ["-o", str(base), str(drawing)],
                                     capture_output=True, check=False)
             self.cache[key] = out.read_bytes() if result.returncode == 0 else None
@@ -611,6 +632,88 @@ def has_drawing(png):
     return high - low > 60
 
 
+def cad_arguments(blocks, world, arcs, splines):
+    """The converter's options for the page's CAD controls."""
+    return (["--blocks"] if blocks else []) + (["--world"] if world else []) + \
+        ([f"--arcs={arcs}"] if arcs != "0" else []) + ([f"--splines={splines}"] if splines != "0" else [])
+
+
+# Real drawings with block references (MINSERT among them), splines and
+# bulges; the page reads them through the same waits for slices as any
+# drawing, so every option's reading is exercised past the slices' edges.
+CAD_DRAWINGS = ["ezdxf-multi_insert_with_attribs.dxf", "netdxf-sample_2000.dxf", "dxf2gcode-J_test-dxflib3.dxf",
+                "skymakerolof-issue52.dxf", "libredwg-example_r14.dxf"]
+
+# A reference to a block that does not exist, one to a block that contains
+# itself, and a polyline of one vertex.
+BLOCK_TROUBLE = crlf("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nLOOP\n10\n0\n20\n0\n30\n0\n"
+                     "0\nINSERT\n2\nLOOP\n10\n1\n20\n1\n30\n0\n0\nENDBLK\n0\nENDSEC\n"
+                     "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nNOWHERE\n10\n0\n20\n0\n30\n0\n"
+                     "0\nINSERT\n2\nloop\n10\n0\n20\n0\n30\n0\n"
+                     "0\nPOLYLINE\n70\n0\n0\nVERTEX\n10\n5\n20\n6\n30\n0\n0\nSEQEND\n0\nENDSEC\n0\nEOF\n")
+
+
+def test_cad(browser, reference, args, failures):
+    corpus = pathlib.Path(args.corpus)
+    drawings = [corpus / name for name in CAD_DRAWINGS if (corpus / name).is_file()]
+    failures.check(len(drawings) == len(CAD_DRAWINGS), f"only {len(drawings)} of the CAD drawings found")
+    browser.open(args.page)
+    combinations = [(True, True, "0.01", "0.01"), (True, False, "0", "0.001"), (False, True, "0.1", "0.1")]
+    for blocks, world, arcs, splines in combinations:
+        extra = cad_arguments(blocks, world, arcs, splines)
+        browser.clear()
+        browser.set_options(".", "any", True)
+        browser.set_cad_options(blocks, world, arcs, splines)
+        results = browser.convert(drawings)
+        saved = browser.save_links("li.result a.download")
+        mismatches = [d.name for d in drawings
+                      if saved.get(csv_name(d)) != reference.convert(d, ".", "any", True, extra)]
+        failures.check(all(r["state"] == "done" for r in results) and not mismatches,
+                       f"{extra}: the page's CSV differs for {mismatches}: {results}")
+        print(f"{' '.join(extra)}: {len(drawings) - len(mismatches)} of {len(drawings)} drawings give the "
+              "converter's CSV", flush=True)
+
+    # The offers: block references and splines left out, converted again.
+    browser.set_cad_options()
+    offers = [("ezdxf-multi_insert_with_attribs.dxf", "block-references-left-out", ["--blocks"]),
+              ("dxf2gcode-J_test-dxflib3.dxf", "splines-left-out", ["--splines=0.01"])]
+    for name, warning, extra in offers:
+        browser.clear()
+        results = browser.convert([corpus / name])
+        failures.check(results[0]["warnings"] == [warning], f"{name}: warnings {results[0]['warnings']}")
+        browser.click(f'.warnings li[data-warning="{warning}"] button.offer')
+        results = browser.wait_settled(2)
+        saved = browser.save_links("li.result:nth-child(2) a.download")
+        expected = reference.convert(corpus / name, ".", "any", True, extra)
+        failures.check(results[1]["warnings"] == [] and expected and saved.get(csv_name(corpus / name)) == expected,
+                       f"{name}: the {warning} offer does not give the converter's CSV with {extra}: {results}")
+        print(f"{name}: warning {warning}, its offer: the converter's CSV with {extra}", flush=True)
+
+    # Missing and self-containing blocks: named, and the rest converts.
+    work = browser.work / "drawings"
+    work.mkdir()
+    trouble = make_drawing(work, "block-trouble.dxf", BLOCK_TROUBLE)
+    browser.clear()
+    browser.set_cad_options(blocks=True)
+    results = browser.convert([trouble])
+    texts = browser.run("""return [...document.querySelectorAll(".warnings li")].map((w) => w.textContent)""")
+    saved = browser.save_links("li.result a.download")
+    failures.check(results[0]["warnings"] == ["missing-blocks", "self-containing-blocks"] and
+                   '"NOWHERE"' in texts[0] and '"LOOP"' in texts[1] and
+                   saved.get("block-trouble.csv") == reference.convert(trouble, ".", "any", True, ["--blocks"]),
+                   f"block trouble: {results}, {texts}")
+    print(f"block trouble: {texts}", flush=True)
+
+    # The row limit: the reason names it, and no CSV is left.
+    browser.open(args.page, "?test-max-rows=1000")
+    browser.set_options(".", "any", True)
+    browser.set_cad_options(True, True, "0.001", "0.001")
+    results = browser.convert([corpus / "libredwg-example_r14.dxf"])
+    failures.check(results[0]["state"] == "failed" and results[0]["link"] is None and
+                   "1,000 rows" in results[0]["status"], f"row limit: {results}")
+    print(f"row limit: {results[0]['status']}", flush=True)
+
+
 def test_main(browser, reference, args, failures):
     """The page's main paths, in any browser: it loads in the browser's
     language (Japanese), converts a real drawing to the converter's bytes,
@@ -704,22 +807,30 @@ def test_main(browser, reference, args, failures):
     failures.check(not told(), f"{engine}: the switch was read out as new outcomes")
     print(f"{engine}: English: results, zip link, taken offers and counts", flush=True)
 
-    # Several drawings with other options: their zip. One has no polyline
-    # to preview; the switch back to Japanese goes through its result too.
+    # Several drawings with other options, those of a CAD program's reading
+    # among them (a real drawing with block references, a spline and
+    # bulges): their zip. One has no polyline to preview; the switch back
+    # to Japanese goes through its result too.
     browser.clear()
     several = [fixtures / "closed_and_open.dxf", fixtures / "number_forms.dxf", fixtures / "no_entities_section.dxf"]
+    cad_drawing = pathlib.Path(args.corpus) / "netdxf-sample_2000.dxf"
+    if cad_drawing.is_file():
+        several.append(cad_drawing)
     browser.set_options(",", "any", True)
+    browser.set_cad_options(True, True, "0.01", "0.01")
     results = browser.convert(several)
     browser.wait(lambda: browser.count("a.zip-link"), timeout=60)
     archive = browser.save_links("a.zip-link")["vernolak-csv.zip"]
     with zipfile.ZipFile(io.BytesIO(archive)) as zip_file:
         zipped = {name: zip_file.read(name) for name in zip_file.namelist()}
-    expected = {csv_name(d): reference.convert(d, ",", "any", True) for d in several}
+    expected = {csv_name(d): reference.convert(d, ",", "any", True, cad_arguments(True, True, "0.01", "0.01"))
+                for d in several}
     failures.check(zipped == expected, f"{engine}: the zip holds {sorted(zipped)}, not the converter's files")
     messages = told()
     failures.check(sorted(m.split(": ")[0] for m in messages) == sorted(d.name for d in several),
                    f"{engine}: the status line told {messages} for three drawings")
-    print(f"{engine}: three drawings, separator ',', any line ends, lightweight: their zip", flush=True)
+    print(f"{engine}: {len(several)} drawings, separator ',', any line ends, lightweight, blocks, world, "
+          "arcs and splines: their zip", flush=True)
     browser.set_language("ja")
     errors = browser.errors()
     failures.check(not errors, f"{engine}: the switch to Japanese: {errors[:3]}")
@@ -727,7 +838,7 @@ def test_main(browser, reference, args, failures):
         statuses: [...document.querySelectorAll("li.result .status")].map((s) => s.textContent),
         empty: [...document.querySelectorAll(".preview p")].map((p) => p.textContent),
         zips: [...document.querySelectorAll("a.zip-link")].map((a) => a.textContent)};""")
-    failures.check(len(page["statuses"]) == 3 and all(s.startswith("変換しました") for s in page["statuses"]) and
+    failures.check(len(page["statuses"]) == len(several) and all(s.startswith("変換しました") for s in page["statuses"]) and
                    "表示するポリラインはありません。" in page["empty"] and "ZIP" in page["zips"][0],
                    f"{engine}: after the switch to Japanese: {page}")
     print(f"{engine}: Japanese again, through a result without a preview", flush=True)
@@ -751,6 +862,7 @@ def test_main(browser, reference, args, failures):
     # The page goes on converting after a cancel.
     browser.clear()
     browser.set_options(".", "legacy", False)
+    browser.set_cad_options()
     results = browser.convert([fixtures / "closed_and_open.dxf"])
     saved = browser.save_links("li.result a.download")
     failures.check(saved.get("closed_and_open.csv") == (fixtures / "closed_and_open.csv").read_bytes(),
@@ -959,7 +1071,7 @@ def test_failures(browser, reference, args, failures):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("group", choices=["conversions", "warnings", "language", "failures", "main", "accessibility"])
+    parser.add_argument("group", choices=["conversions", "warnings", "language", "failures", "main", "accessibility", "cad"])
     parser.add_argument("--browser", choices=sorted(BROWSERS), default="chromium")
     parser.add_argument("--page", required=True, help="the page's file (or its http:// address)")
     parser.add_argument("--reference", required=True, help="the converter's command")
@@ -998,7 +1110,7 @@ def main():
             browser = kind(work, "ja-JP" if args.group == "main" else "en-US")
             try:
                 {"conversions": test_conversions, "warnings": test_warnings, "failures": test_failures,
-                 "main": test_main, "accessibility": test_accessibility}[args.group](browser, reference, args, failures)
+                 "main": test_main, "accessibility": test_accessibility, "cad": test_cad}[args.group](browser, reference, args, failures)
                 browser.check_nothing_left(failures)
             except Exception as error:  # the page did not get where the group needs it
                 traceback.print_exc()
