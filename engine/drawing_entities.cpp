@@ -1,28 +1,12 @@
 #include "engine/drawing_entities.h"
 
 #include "engine/coordinate_parse.h"
+#include "engine/entity_readers.h"
 #include "engine/group_pairs.h"
 #include "engine/text_bytes.h"
 
 namespace vernolak {
 namespace {
-
-// The classic vertex reader's rule for a real number; false on an overflow.
-bool StoreReal(const DxfLine& value, double& target) {
-    if (value.empty()) return true;
-    const ParsedCoordinate parsed = ParseCoordinate(value);
-    switch (parsed.outcome) {
-        case CoordinateOutcome::Value:
-            target = parsed.value;
-            return true;
-        case CoordinateOutcome::ParseFailure:
-            target = 0.0;
-            return true;
-        case CoordinateOutcome::Overflow:
-            break;
-    }
-    return false;
-}
 
 // An integer group: its value when it parses, else 0.
 std::int32_t IntegerOf(const DxfLine& value) {
@@ -62,7 +46,7 @@ bool ReadNamedBody(PairCursor& cursor, std::string& name, bool& nameTooLong, Poi
             name = BlockNameOf(value);
             return true;
         }
-        if (double* target = CoordinateOf(point, code, 0)) return StoreReal(value, *target);
+        if (double* target = CoordinateOf(point, code, 0)) return StoreCoordinate(value, *target);
         return more(code, value);
     });
 }
@@ -114,10 +98,10 @@ bool ReadPolylineHeaderData(PairCursor& cursor, PolylineHeader& header) {
             return true;
         }
         if (double* target = CoordinateOf(header.elevationPoint, code, 0)) {
-            return StoreReal(value, *target);
+            return StoreCoordinate(value, *target);
         }
         if (double* target = CoordinateOf(header.extrusion, code, 200)) {
-            return StoreReal(value, *target);
+            return StoreCoordinate(value, *target);
         }
         return true;
     });
@@ -125,8 +109,9 @@ bool ReadPolylineHeaderData(PairCursor& cursor, PolylineHeader& header) {
 
 bool ReadVertexData(PairCursor& cursor, VertexData& vertex) {
     return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
-        if (code == 42) return StoreReal(value, vertex.bulge);
-        if (double* target = CoordinateOf(vertex.point, code, 0)) return StoreReal(value, *target);
+        if (code == 42) return StoreCoordinate(value, vertex.bulge);
+        if (double* target = CoordinateOf(vertex.point, code, 0))
+            return StoreCoordinate(value, *target);
         return true;
     });
 }
@@ -141,13 +126,13 @@ bool ReadLightweightPolylineData(PairCursor& cursor, LightweightPolylineData& po
         switch (code) {
             case 10:
                 vertices.push_back({{0.0, 0.0, elevation}, 0.0});
-                return StoreReal(value, vertices.back().point.x);
+                return StoreCoordinate(value, vertices.back().point.x);
             case 20:
-                return vertices.empty() || StoreReal(value, vertices.back().point.y);
+                return vertices.empty() || StoreCoordinate(value, vertices.back().point.y);
             case 38:
-                return StoreReal(value, elevation);
+                return StoreCoordinate(value, elevation);
             case 42:
-                return vertices.empty() || StoreReal(value, vertices.back().bulge);
+                return vertices.empty() || StoreCoordinate(value, vertices.back().bulge);
             case 70:
                 polyline.flags |= IntegerOf(value);
                 return true;
@@ -155,7 +140,7 @@ bool ReadLightweightPolylineData(PairCursor& cursor, LightweightPolylineData& po
                 break;
         }
         if (double* target = CoordinateOf(polyline.extrusion, code, 200)) {
-            return StoreReal(value, *target);
+            return StoreCoordinate(value, *target);
         }
         return true;
     });
@@ -167,17 +152,17 @@ bool ReadInsertData(PairCursor& cursor, InsertData& insert) {
                          [&](std::int32_t code, const DxfLine& value) {
                              switch (code) {
                                  case 41:
-                                     return StoreReal(value, placement.scale.x);
+                                     return StoreCoordinate(value, placement.scale.x);
                                  case 42:
-                                     return StoreReal(value, placement.scale.y);
+                                     return StoreCoordinate(value, placement.scale.y);
                                  case 43:
-                                     return StoreReal(value, placement.scale.z);
+                                     return StoreCoordinate(value, placement.scale.z);
                                  case 50:
-                                     return StoreReal(value, placement.rotationDegrees);
+                                     return StoreCoordinate(value, placement.rotationDegrees);
                                  case 44:
-                                     return StoreReal(value, insert.columnSpacing);
+                                     return StoreCoordinate(value, insert.columnSpacing);
                                  case 45:
-                                     return StoreReal(value, insert.rowSpacing);
+                                     return StoreCoordinate(value, insert.rowSpacing);
                                  case 70:
                                      insert.columns = IntegerOf(value);
                                      return true;
@@ -188,7 +173,7 @@ bool ReadInsertData(PairCursor& cursor, InsertData& insert) {
                                      break;
                              }
                              if (double* target = CoordinateOf(placement.extrusion, code, 200)) {
-                                 return StoreReal(value, *target);
+                                 return StoreCoordinate(value, *target);
                              }
                              return true;
                          });
@@ -205,25 +190,25 @@ bool ReadSplineData(PairCursor& cursor, SplineData& spline) {
                 return true;
             case 40:
                 spline.knots.push_back(0.0);
-                return StoreReal(value, spline.knots.back());
+                return StoreCoordinate(value, spline.knots.back());
             case 41:
                 spline.weights.push_back(1.0);
-                return StoreReal(value, spline.weights.back());
+                return StoreCoordinate(value, spline.weights.back());
             case 10:
                 spline.controlPoints.emplace_back();
-                return StoreReal(value, spline.controlPoints.back().x);
+                return StoreCoordinate(value, spline.controlPoints.back().x);
             case 11:
                 spline.fitPoints.emplace_back();
-                return StoreReal(value, spline.fitPoints.back().x);
+                return StoreCoordinate(value, spline.fitPoints.back().x);
             default:
                 break;
         }
         // 20/30 and 21/31 complete the latest point of their kind.
         if ((code == 20 || code == 30) && !spline.controlPoints.empty()) {
-            return StoreReal(value, *CoordinateOf(spline.controlPoints.back(), code, 0));
+            return StoreCoordinate(value, *CoordinateOf(spline.controlPoints.back(), code, 0));
         }
         if ((code == 21 || code == 31) && !spline.fitPoints.empty()) {
-            return StoreReal(value, *CoordinateOf(spline.fitPoints.back(), code, 1));
+            return StoreCoordinate(value, *CoordinateOf(spline.fitPoints.back(), code, 1));
         }
         return true;
     });

@@ -4,10 +4,7 @@
 #include "engine/group_pairs.h"
 
 namespace vernolak {
-namespace {
 
-// Stores a coordinate value line into target; false on an overflow, which
-// ends the vertex. An empty line changes nothing; a parse failure stores +0.
 bool StoreCoordinate(const DxfLine& ValueLine, double& target) {
     if (ValueLine.empty()) return true;
     const ParsedCoordinate parsed = ParseCoordinate(ValueLine);
@@ -23,6 +20,8 @@ bool StoreCoordinate(const DxfLine& ValueLine, double& target) {
     }
     return false;
 }
+
+namespace {
 
 // A group 70 value closes a polyline when it parses to an odd integer
 // (negative values included); an empty or unparsable value counts as 0.

@@ -12,6 +12,12 @@
 
 namespace vernolak {
 
+// Stores a coordinate value line into target; false on an overflow, which
+// ends the entity. An empty line changes nothing; a parse failure stores +0.
+// Every reader of real-number groups takes it, so that a value reads the
+// same wherever it stands.
+bool StoreCoordinate(const DxfLine& ValueLine, double& target);
+
 // Sets PolylineClosed when a group 70 value parses to an odd integer.
 void ReadPolylineHeader(DxfInput& input, bool& PolylineClosed, DxfLine& CodeLine,
                         DxfLine& ValueLine);
