@@ -124,14 +124,21 @@ TEST(BlockReferences, MissingAndSelfContainingBlocksAreNamedAndWriteNothing) {
                                            DrawingWarning::SelfContainingBlocks}));
 }
 
+// A block name and its number: appended rather than concatenated, which
+// GCC 12 at -O3 warns about wrongly (-Wrestrict).
+std::string Named(const char* prefix, int number) {
+    std::string name = prefix;
+    name += std::to_string(number);
+    return name;
+}
+
 TEST(BlockReferences, NestingBeyondTheLimitIsCutOffWithAWarning) {
     // B0 holds a square and refers to B1, B1 to B2, ...: a chain deeper
     // than the limit writes the squares of the levels within it.
     std::string blocks;
     const int depth = kMostBlockNesting + 5;
     for (int level = 0; level < depth; ++level) {
-        blocks +=
-            Block("B" + std::to_string(level), kSquare + Insert("B" + std::to_string(level + 1)));
+        blocks += Block(Named("B", level), kSquare + Insert(Named("B", level + 1)));
     }
     const Converted converted = Convert(Drawing(blocks, Insert("B0")), Blocks());
     ASSERT_TRUE(converted.report.succeeded);
@@ -139,7 +146,7 @@ TEST(BlockReferences, NestingBeyondTheLimitIsCutOffWithAWarning) {
     for (int level = 0; level < kMostBlockNesting; ++level) rows += kSquareRows;
     EXPECT_EQ(converted.csv, Crlf(kHeader + rows));
     EXPECT_EQ(converted.report.blocksNestedTooDeep,
-              (std::vector<std::string>{"B" + std::to_string(kMostBlockNesting)}));
+              (std::vector<std::string>{Named("B", kMostBlockNesting)}));
     EXPECT_EQ(converted.report.missingBlocks,
               (std::vector<std::string>{}));  // B<depth> is never reached
     EXPECT_EQ(DrawingWarnings(converted.report),
@@ -152,8 +159,8 @@ TEST(BlockReferences, AnExpansionBombIsRefusedAtOnce) {
     std::string blocks = Block("L0", kSquare);
     for (int level = 1; level <= 10; ++level) {
         std::string body;
-        for (int i = 0; i < 10; ++i) body += Insert("L" + std::to_string(level - 1));
-        blocks += Block("L" + std::to_string(level), body);
+        for (int i = 0; i < 10; ++i) body += Insert(Named("L", level - 1));
+        blocks += Block(Named("L", level), body);
     }
     const std::string cells = Insert("L0", "70\n2147483647\n71\n2147483647\n");
     for (const std::string& entities : {Insert("L10"), cells}) {
