@@ -328,9 +328,11 @@ TEST(ExactScaling, GeneratedCasesMeetEveryRoundingBoundary) {
             std::uint64_t power = 1 % five;
             for (int i = 0; i < t; ++i) power = MultiplyModulo(power, 2, five);
             const std::uint64_t rest = MultiplyModulo(q, power, five);
-            const auto twice =
-                static_cast<std::int64_t>(2 * rest) - static_cast<std::int64_t>(five);
-            if (twice >= -3 && twice <= 3 && BitLength(five) <= qLength) nearHalf = true;
+            // 2 x rest can pass 2^63 (5^27 is above 2^62): compared in 128 bits.
+            const Uint128 twice = Uint128{rest} * 2;
+            if (twice + 3 >= five && twice <= Uint128{five} + 3 && BitLength(five) <= qLength) {
+                nearHalf = true;
+            }
         }
         if (nearHalf) ++quotientsNearHalf;
     }
