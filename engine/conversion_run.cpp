@@ -20,6 +20,7 @@ namespace {
 
 struct Vertex {
     double X = 0.0, Y = 0.0, Z = 0.0;
+    VertexTexts texts;  // what the parse knew of their CSV texts
 };
 
 // Passes over everything before the entities: up to the group-2 pair naming
@@ -63,8 +64,8 @@ void ConvertLightweightPolyline(DxfInput& input, CsvOutput& output, DxfLine& Cod
     Vertex first;
     Vertex vertex;
     bool hasVertex = false;
-    while (reader.ReadNextVertex(vertex.X, vertex.Y, vertex.Z)) {
-        WriteVertexRow(output, vertex.X, vertex.Y, vertex.Z);
+    while (reader.ReadNextVertex(vertex.X, vertex.Y, vertex.Z, &vertex.texts)) {
+        WriteVertexRow(output, vertex.X, vertex.Y, vertex.Z, &vertex.texts);
         ++report.rows;
         if (!hasVertex) {
             first = vertex;
@@ -73,7 +74,7 @@ void ConvertLightweightPolyline(DxfInput& input, CsvOutput& output, DxfLine& Cod
         }
     }
     if (reader.Closed() && hasVertex) {
-        WriteVertexRow(output, first.X, first.Y, first.Z);
+        WriteVertexRow(output, first.X, first.Y, first.Z, &first.texts);
         ++report.rows;
     }
     WriteSeparatorRow(output);
@@ -129,9 +130,10 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
         } else if (ValueHasKeyword(ValueLine, "VERTEX")) {
             Vertex vertex;
             bool hasBulge = false;
-            ReadVertex(input, vertex.X, vertex.Y, vertex.Z, CodeLine, ValueLine, &hasBulge);
+            ReadVertex(input, vertex.X, vertex.Y, vertex.Z, CodeLine, ValueLine, &hasBulge,
+                       &vertex.texts);
             if (hasBulge) ++report.bulges;
-            WriteVertexRow(output, vertex.X, vertex.Y, vertex.Z);
+            WriteVertexRow(output, vertex.X, vertex.Y, vertex.Z, &vertex.texts);
             ++report.rows;
             ReadNext = false;
             if (AwaitFirstVertex) {
@@ -141,7 +143,8 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
             }
         } else if (ValueHasKeyword(ValueLine, "SEQEND")) {
             if (PolylineClosed) {
-                WriteVertexRow(output, FirstVertex.X, FirstVertex.Y, FirstVertex.Z);
+                WriteVertexRow(output, FirstVertex.X, FirstVertex.Y, FirstVertex.Z,
+                               &FirstVertex.texts);
                 ++report.rows;
             }
             WriteSeparatorRow(output);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/bit_cast.h"
 #include "engine/decimal_scaling.h"
 #include "engine/exact_scaling.h"
 #include "engine/extended.h"
@@ -24,19 +25,23 @@ constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,     1
 // 2^64) and returns its end. Eight bytes at a time: the bytes are read as one
 // little-endian word, the first one that is not a digit found by its flag
 // bit, and the digits before it combined in three multiplications. The last
-// few bytes are taken one at a time.
+// few bytes are taken one at a time, unless the text has slack: at least 8
+// readable bytes after end, which are read and flagged as not digits.
+template <bool kSlack>
 const char* TakeDigits(const char* p, const char* end, std::uint64_t& m) {
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kOnes = 0x0101010101010101u;
         for (;;) {
-            if (end - p < 8) break;
+            const std::ptrdiff_t left = end - p;
+            if (!kSlack && left < 8) break;
             std::uint64_t word;
             std::memcpy(&word, p, 8);
             const std::uint64_t values = word - 0x30 * kOnes;
             // A byte's top bit: below '0' (it wrapped) or above '9' (adding
             // 0x76 reaches 0x80). Borrows and carries move only upwards, into
             // bytes after the first flagged one, which are not looked at.
-            const std::uint64_t flags = (values | (values + 0x76 * kOnes)) & (0x80 * kOnes);
+            std::uint64_t flags = (values | (values + 0x76 * kOnes)) & (0x80 * kOnes);
+            if (kSlack && left < 8) flags |= std::uint64_t{0x80} << (8 * left);
             const int count = flags == 0 ? 8 : std::countr_zero(flags) / 8;
             if (count == 0) return p;
             // The digits moved to the top bytes, zeros (leading zeros of the
@@ -155,7 +160,57 @@ void DigitAccumulator::AddOne(unsigned digit) {
 
 }  // namespace detail
 
-ParsedCoordinate ParseCoordinate(std::string_view text) {
+namespace {
+
+// The CSV text of a value parsed from a plain decimal text of at most 19
+// digits, when the text's own digits are it (see CoordinateText): the sign,
+// the integer digits without leading zeros (one 0 stays before the point),
+// the point and the fraction digits without trailing zeros, or no point when
+// none remain.
+template <bool kSlack>
+void KnowText(bool negative, const char* integerDigits, const char* integerEnd,
+              const char* fractionDigits, const char* fractionEnd, double value,
+              CoordinateText& csvText) {
+    const char* first = integerDigits;
+    while (first + 1 < integerEnd && *first == '0') ++first;
+    const char* last = fractionEnd;
+    while (last != fractionDigits && last[-1] == '0') --last;
+    const auto integerCount = integerEnd - first;
+    const auto fractionCount = last - fractionDigits;
+    if (*first != '0') {
+        // 10^0 <= |value| < 10^15: at most 15 digits in all.
+        if (integerCount + fractionCount > 15) return;
+    } else {
+        // 10^-4 <= |value| < 1: at most three zeros after the point.
+        const char* significant = fractionDigits;
+        while (significant != last && *significant == '0') ++significant;
+        if (significant == last || significant - fractionDigits > 3 || last - significant > 15) {
+            return;
+        }
+    }
+    char* out = csvText.bytes;
+    if (negative) *out++ = '-';
+    const char* const stop = fractionCount != 0 ? last : integerEnd;
+    // At most 20 bytes (0.000 and 15 digits); with slack after the text, in
+    // two fixed pieces: the first 16 and the last 8.
+    const auto length = static_cast<std::size_t>(stop - first);
+    if (kSlack) {
+        std::memcpy(out, first, 16);
+        if (length > 16) std::memcpy(out + length - 8, stop - 8, 8);
+    } else {
+        std::memcpy(out, first, length);
+    }
+    out += length;
+    csvText.point = fractionCount != 0 ? static_cast<std::uint8_t>(negative + integerCount)
+                                       : CoordinateText::kNoPoint;
+    csvText.size = static_cast<std::uint8_t>(out - csvText.bytes);
+    csvText.bits = BitCast<std::uint64_t>(value);
+}
+
+template <bool kSlack>
+[[gnu::always_inline]] inline ParsedCoordinate Parse(std::string_view text,
+                                                     CoordinateText* csvText) {
+    if (csvText != nullptr) csvText->size = 0;
     const char* p = text.data();
     const char* const end = p + text.size();
     // The byte at p, or NUL at the end: the text ends at the end of the line
@@ -174,17 +229,19 @@ ParsedCoordinate ParseCoordinate(std::string_view text) {
     // it stays below 2^64 and is exact (beyond, it wraps and is not used).
     std::uint64_t m = 0;
     const char* const integerDigits = p;
-    p = TakeDigits(p, end, m);
+    p = TakeDigits<kSlack>(p, end, m);
     const char* const integerEnd = p;
     const char* fractionDigits = p;
     if (at(p) == '.') {
         fractionDigits = ++p;
-        p = TakeDigits(p, end, m);
+        p = TakeDigits<kSlack>(p, end, m);
     }
     const char* const fractionEnd = p;
 
     std::uint32_t exponent = 0;  // 32-bit, wrapping as the classic reader's did
+    bool hasExponent = false;
     if (const char letter = at(p); letter == 'E' || letter == 'e') {
+        hasExponent = true;
         ++p;
         bool negativeExponent = false;
         if (const char sign = at(p); sign == '+' || sign == '-') {
@@ -201,12 +258,30 @@ ParsedCoordinate ParseCoordinate(std::string_view text) {
 
     const std::int64_t fractionCount = fractionEnd - fractionDigits;
     if ((integerEnd - integerDigits) + fractionCount <= 19) {
-        return IntegerValue(negative, m, static_cast<std::int32_t>(exponent) - fractionCount);
+        const ParsedCoordinate parsed =
+            IntegerValue(negative, m, static_cast<std::int32_t>(exponent) - fractionCount);
+        if (csvText != nullptr && !hasExponent && m != 0 && integerEnd != integerDigits) {
+            KnowText<kSlack>(negative, integerDigits, integerEnd, fractionDigits, fractionEnd,
+                             parsed.value, *csvText);
+        }
+        return parsed;
     }
     detail::DigitAccumulator mantissa;
     mantissa.Add(integerDigits, integerEnd);
     mantissa.Add(fractionDigits, fractionEnd);
     return CoordinateValue(negative, mantissa, fractionCount, exponent);
+}
+
+}  // namespace
+
+ParsedCoordinate ParseCoordinate(std::string_view text) { return Parse<false>(text, nullptr); }
+
+ParsedCoordinate ParseCoordinate(std::string_view text, CoordinateText& csvText) {
+    return Parse<false>(text, &csvText);
+}
+
+ParsedCoordinate ParseCoordinateWithSlack(std::string_view text, CoordinateText& csvText) {
+    return Parse<true>(text, &csvText);
 }
 
 void CoordinateScan::Feed(const char* bytes, std::size_t size) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/extended.h"
+#include "engine/number_text.h"
 
 namespace vernolak {
 
@@ -23,6 +24,16 @@ struct ParsedCoordinate {
 // other byte, a trailing blank included, is a parse failure. Needs the
 // extended arithmetic that ExtendedArithmeticScope establishes.
 ParsedCoordinate ParseCoordinate(std::string_view text);
+
+// ParseCoordinate that also sets csvText to the value's CSV text where the
+// text's own digits are it (see CoordinateText), and empties it otherwise.
+ParsedCoordinate ParseCoordinate(std::string_view text, CoordinateText& csvText);
+
+// The same for a text followed by at least kCoordinateSlack readable bytes
+// (a line as read keeps that much room after its bytes), which may be read
+// but never count: fewer steps for short texts.
+inline constexpr std::size_t kCoordinateSlack = 16;
+ParsedCoordinate ParseCoordinateWithSlack(std::string_view text, CoordinateText& csvText);
 
 namespace detail {
 

@@ -109,15 +109,24 @@ void WriteSeparatorRow(CsvOutput& output) {
     if (output.observer_ != nullptr) output.observer_->OnSeparatorRow();
 }
 
-void WriteVertexRow(CsvOutput& output, double X, double Y, double Z) {
+void WriteVertexRow(CsvOutput& output, double X, double Y, double Z, const VertexTexts* texts) {
     // Each text may write past its end, into the room the next one takes.
     char row[2 * kMaxCoordinateText + 2 + kCoordinateTextRoom];
     char* p = row;
-    p += FormatCoordinateWithRoom(X, output.decimalSeparator_, p);
-    *p++ = ',';
-    p += FormatCoordinateWithRoom(Y, output.decimalSeparator_, p);
-    *p++ = ',';
-    p += FormatCoordinateWithRoom(Z, output.decimalSeparator_, p);
+    const char separator = output.decimalSeparator_;
+    if (texts != nullptr) {
+        p += FormatCoordinateWithRoom(X, (*texts)[0], separator, p);
+        *p++ = ',';
+        p += FormatCoordinateWithRoom(Y, (*texts)[1], separator, p);
+        *p++ = ',';
+        p += FormatCoordinateWithRoom(Z, (*texts)[2], separator, p);
+    } else {
+        p += FormatCoordinateWithRoom(X, separator, p);
+        *p++ = ',';
+        p += FormatCoordinateWithRoom(Y, separator, p);
+        *p++ = ',';
+        p += FormatCoordinateWithRoom(Z, separator, p);
+    }
     *p++ = '\r';
     *p++ = '\n';
     output.Add(row, static_cast<std::size_t>(p - row));

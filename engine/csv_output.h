@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/number_text.h"
 #include "engine/platform_files.h"
 #include "engine/row_observer.h"
 
@@ -33,7 +34,8 @@ class CsvOutput {
                std::size_t blockSize);
     friend void WatchRows(CsvOutput& output, RowObserver* observer);
     friend void WriteHeaderRow(CsvOutput& output);
-    friend void WriteVertexRow(CsvOutput& output, double X, double Y, double Z);
+    friend void WriteVertexRow(CsvOutput& output, double X, double Y, double Z,
+                               const VertexTexts* texts);
     friend void WriteSeparatorRow(CsvOutput& output);
     friend void CloseCsvOutput(CsvOutput& output);
 
@@ -69,7 +71,10 @@ void WatchRows(CsvOutput& output, RowObserver* observer);
 // The rows. Each raises IoFailure (WriteOutput) when the file refuses a full
 // block; that block is dropped and the file stays open.
 void WriteHeaderRow(CsvOutput& output);
-void WriteVertexRow(CsvOutput& output, double X, double Y, double Z);
+// A vertex row takes the texts that the parse knew for X, Y and Z, where
+// they are still the texts of these values (see CoordinateText).
+void WriteVertexRow(CsvOutput& output, double X, double Y, double Z,
+                    const VertexTexts* texts = nullptr);
 void WriteSeparatorRow(CsvOutput& output);
 
 // Passes the bytes still buffered to the file and closes it. When that last

@@ -5,9 +5,9 @@
 
 namespace vernolak {
 
-bool StoreCoordinate(const DxfLine& ValueLine, double& target) {
-    if (ValueLine.empty()) return true;
-    const ParsedCoordinate parsed = ParseCoordinate(ValueLine);
+namespace {
+
+bool Store(const ParsedCoordinate& parsed, double& target) {
     switch (parsed.outcome) {
         case CoordinateOutcome::Value:
             target = parsed.value;
@@ -19,6 +19,16 @@ bool StoreCoordinate(const DxfLine& ValueLine, double& target) {
             break;
     }
     return false;
+}
+
+}  // namespace
+
+bool StoreCoordinate(const DxfLine& ValueLine, double& target) {
+    return ValueLine.empty() || Store(ParseCoordinate(ValueLine), target);
+}
+
+bool StoreCoordinate(const DxfLine& ValueLine, double& target, CoordinateText& text) {
+    return ValueLine.empty() || Store(ParseCoordinate(ValueLine, text), target);
 }
 
 namespace {
@@ -58,15 +68,21 @@ void ReadPolylineHeader(DxfInput& input, bool& PolylineClosed, DxfLine& CodeLine
 }
 
 void ReadVertex(DxfInput& input, double& X, double& Y, double& Z, DxfLine& CodeLine,
-                DxfLine& ValueLine, bool* hasBulge) {
+                DxfLine& ValueLine, bool* hasBulge, VertexTexts* texts) {
     X = Y = Z = 0.0;
     try {
         while (!AtEndOfInput(input)) {
             ReadGroupPair(input, CodeLine, ValueLine);
             const std::int32_t code = ParseGroupCode(CodeLine);
             if (code == 0) return;
-            double* target = code == 10 ? &X : code == 20 ? &Y : code == 30 ? &Z : nullptr;
-            if (target != nullptr && !StoreCoordinate(ValueLine, *target)) return;
+            const int axis = code == 10 ? 0 : code == 20 ? 1 : code == 30 ? 2 : -1;
+            if (axis >= 0) {
+                double& target = axis == 0 ? X : axis == 1 ? Y : Z;
+                const bool stored = texts != nullptr ? StoreCoordinate(ValueLine, target,
+                                                                       (*texts)[std::size_t(axis)])
+                                                     : StoreCoordinate(ValueLine, target);
+                if (!stored) return;
+            }
             if (code == 42 && hasBulge != nullptr && IsBulge(ValueLine)) *hasBulge = true;
         }
     } catch (...) {
@@ -74,7 +90,8 @@ void ReadVertex(DxfInput& input, double& X, double& Y, double& Z, DxfLine& CodeL
     }
 }
 
-bool LightweightPolylineReader::ReadNextVertex(double& X, double& Y, double& Z) {
+bool LightweightPolylineReader::ReadNextVertex(double& X, double& Y, double& Z,
+                                               VertexTexts* texts) {
     try {
         while (!ended_) {
             if (AtEndOfInput(input_)) break;
@@ -89,16 +106,18 @@ bool LightweightPolylineReader::ReadNextVertex(double& X, double& Y, double& Z) 
                     X = X_;
                     Y = Y_;
                     Z = Z_;
+                    if (texts != nullptr) *texts = texts_;
                 }
                 X_ = Y_ = 0.0;
                 Z_ = elevation_;
+                texts_[2] = elevationText_;
                 vertexStarted_ = true;
-                if (!StoreCoordinate(ValueLine_, X_)) ended_ = true;
+                if (!StoreCoordinate(ValueLine_, X_, texts_[0])) ended_ = true;
                 if (completed) return true;
             } else if (code == 20) {
-                if (vertexStarted_ && !StoreCoordinate(ValueLine_, Y_)) ended_ = true;
+                if (vertexStarted_ && !StoreCoordinate(ValueLine_, Y_, texts_[1])) ended_ = true;
             } else if (code == 38) {
-                if (!StoreCoordinate(ValueLine_, elevation_)) ended_ = true;
+                if (!StoreCoordinate(ValueLine_, elevation_, elevationText_)) ended_ = true;
             } else if (code == 70) {
                 if (ClosesPolyline(ValueLine_)) closed_ = true;
             } else if (code == 42) {
@@ -115,6 +134,7 @@ bool LightweightPolylineReader::ReadNextVertex(double& X, double& Y, double& Z) 
     X = X_;
     Y = Y_;
     Z = Z_;
+    if (texts != nullptr) *texts = texts_;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/input_lines.h"
+#include "engine/number_text.h"
 
 namespace vernolak {
 
@@ -17,6 +18,8 @@ namespace vernolak {
 // Every reader of real-number groups takes it, so that a value reads the
 // same wherever it stands.
 bool StoreCoordinate(const DxfLine& ValueLine, double& target);
+// The same, keeping the value's CSV text in text where the parse knows it.
+bool StoreCoordinate(const DxfLine& ValueLine, double& target, CoordinateText& text);
 
 // Sets PolylineClosed when a group 70 value parses to an odd integer.
 void ReadPolylineHeader(DxfInput& input, bool& PolylineClosed, DxfLine& CodeLine,
@@ -25,9 +28,10 @@ void ReadPolylineHeader(DxfInput& input, bool& PolylineClosed, DxfLine& CodeLine
 // Sets X, Y and Z from groups 10, 20 and 30 (zero when absent or unparsable).
 // An overflowing coordinate ends the reader with that coordinate unchanged.
 // When hasBulge is given, sets it when a group 42 holds a bulge other than 0
-// (for the run's count; it changes nothing else).
+// (for the run's count; it changes nothing else). When texts is given, it
+// keeps the CSV texts of X, Y and Z where the parse knows them.
 void ReadVertex(DxfInput& input, double& X, double& Y, double& Z, DxfLine& CodeLine,
-                DxfLine& ValueLine, bool* hasBulge = nullptr);
+                DxfLine& ValueLine, bool* hasBulge = nullptr, VertexTexts* texts = nullptr);
 
 // The body of a lightweight polyline, handed out one vertex at a time so that
 // memory does not grow with the vertex count and each row can be written as
@@ -53,8 +57,9 @@ class LightweightPolylineReader {
         : input_(input), CodeLine_(CodeLine), ValueLine_(ValueLine) {}
 
     // Reads on to the end of the next vertex and returns it; false once the
-    // entity has no further vertex.
-    bool ReadNextVertex(double& X, double& Y, double& Z);
+    // entity has no further vertex. When texts is given, it gets the CSV
+    // texts of X, Y and Z where the parse knows them.
+    bool ReadNextVertex(double& X, double& Y, double& Z, VertexTexts* texts = nullptr);
 
     // Whether a group 70 read so far closes the polyline; final once
     // ReadNextVertex has returned false.
@@ -69,6 +74,8 @@ class LightweightPolylineReader {
     DxfLine& ValueLine_;
     double X_ = 0.0, Y_ = 0.0, Z_ = 0.0;  // the vertex being read
     double elevation_ = 0.0;
+    VertexTexts texts_;  // of X_, Y_ and Z_
+    CoordinateText elevationText_;
     bool vertexStarted_ = false;  // a group 10 has started the vertex above
     bool closed_ = false;
     std::uint64_t bulges_ = 0;

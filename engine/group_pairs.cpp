@@ -125,6 +125,15 @@ ParsedCoordinate ParseCoordinate(const DxfLine& text) {
     return text.IsLong() ? text.scans().Coordinate() : ParseCoordinate(text.view());
 }
 
+ParsedCoordinate ParseCoordinate(const DxfLine& text, CoordinateText& csvText) {
+    if (text.IsLong()) {
+        csvText.size = 0;
+        return text.scans().Coordinate();
+    }
+    static_assert(DxfLine::kSlack >= kCoordinateSlack);
+    return ParseCoordinateWithSlack(text.view(), csvText);
+}
+
 bool ValueHasKeyword(const DxfLine& ValueLine, std::string_view keyword) {
     if (!ValueLine.IsLong()) return ValueHasKeyword(ValueLine.view(), keyword);
     if (!KeywordScan::IsScanned(keyword)) {

@@ -35,6 +35,7 @@ bool ValueHasKeyword(std::string_view ValueLine, std::string_view keyword);
 std::int32_t ParseGroupCode(const DxfLine& CodeLine);
 ParsedInteger ParseInteger(const DxfLine& text);
 ParsedCoordinate ParseCoordinate(const DxfLine& text);
+ParsedCoordinate ParseCoordinate(const DxfLine& text, CoordinateText& csvText);
 bool ValueHasKeyword(const DxfLine& ValueLine, std::string_view keyword);
 
 }  // namespace vernolak

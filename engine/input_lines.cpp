@@ -20,8 +20,9 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfFile = '\x1A';
 
-// FindLineStop loads 16 bytes at a time and may look past the last byte read.
-constexpr std::size_t kSearchSlack = 16;
+// FindLineStop loads 16 bytes at a time and LineStopMask 64, and both may
+// look past the last byte read.
+constexpr std::size_t kSearchSlack = 64;
 
 }  // namespace
 
@@ -90,10 +91,48 @@ const char* FindLineStop(const char* begin, const char* end, bool stopAtLineFeed
     return FindStop(begin, end, stopAtLineFeed);
 }
 
+std::uint64_t LineStopMask(const char* p) {
+#if defined(__SSE2__)
+    const __m128i carriageReturn = _mm_set1_epi8(kCarriageReturn);
+    const __m128i lineFeed = _mm_set1_epi8(kLineFeed);
+    const __m128i endOfFile = _mm_set1_epi8(kEndOfFile);
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, lineFeed)),
+            _mm_cmpeq_epi8(bytes, endOfFile));
+        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)))
+                << (16 * i);
+    }
+    return mask;
+#else
+    // Eight bytes at a time: the high bit of each byte that equals a stop
+    // byte, exactly (no borrow between bytes), gathered into eight mask bits.
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kLow7 = 0x7F * kOnes;
+    const auto zeroBytes = [](std::uint64_t word) {
+        return ~(((word & kLow7) + kLow7) | word | kLow7);
+    };
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 8; ++i) {
+        std::uint64_t word;
+        std::memcpy(&word, p + 8 * i, 8);
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        const std::uint64_t high = zeroBytes(word ^ (kCarriageReturn * kOnes)) |
+                                   zeroBytes(word ^ (kLineFeed * kOnes)) |
+                                   zeroBytes(word ^ (kEndOfFile * kOnes));
+        const std::uint64_t bits = ((high >> 7) * 0x0102040810204080u) >> 56;
+        mask |= bits << (8 * i);
+    }
+    return mask;
+#endif
+}
+
 void DxfLine::Grow(std::size_t capacity) {
     const std::size_t grown =
         std::min(std::max({capacity, 2 * capacity_, std::size_t{64}}), kLongLineBytes);
-    std::unique_ptr<char[]> data(new char[grown + kSlack]);
+    std::unique_ptr<char[]> data(new char[grown + kSlack]());  // slack read, never counted
     if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
     data_ = std::move(data);
     capacity_ = grown;
@@ -150,6 +189,8 @@ DxfInput& DxfInput::operator=(DxfInput&& other) noexcept {
         buffer_ = std::move(other.buffer_);
         next_ = std::exchange(other.next_, nullptr);
         end_ = std::exchange(other.end_, nullptr);
+        stopBase_ = std::exchange(other.stopBase_, nullptr);
+        stopMask_ = other.stopMask_;
         atEnd_ = other.atEnd_;
         lineFeedInsideLine_ = other.lineFeedInsideLine_;
         std::memcpy(leading_, other.leading_, sizeof leading_);
@@ -203,6 +244,7 @@ bool DxfInput::Refill() {
     }
     next_ = buffer_.get();
     end_ = next_ + count;
+    stopBase_ = nullptr;  // the mask was of the bytes before
     if (count == 0) atEnd_ = true;
     // A pipe may deliver the first bytes in several short reads.
     if (leadingSize_ < kLeadingBytes) {
@@ -254,30 +296,27 @@ bool AtEndOfInput(DxfInput& input) {
 
 void ReadInputLine(DxfInput& input, DxfLine& line) {
     // Most lines are short, lie whole in the look-ahead and end with CR LF.
-#if defined(__SSE2__)
-    // The first 32 bytes at once: where the first stop byte is a CR with an
-    // LF after it, the line is found without looking at the bytes again.
-    if (!input.atEnd_ && input.end_ - input.next_ >= 32 && line.capacity_ >= 32 && !line.long_) {
-        const auto* bytes = reinterpret_cast<const __m128i*>(input.next_);
-        const __m128i low = _mm_loadu_si128(bytes), high = _mm_loadu_si128(bytes + 1);
-        const auto mask = [&](char byte) {
-            const __m128i b = _mm_set1_epi8(byte);
-            return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, b))) |
-                   static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, b))) << 16;
-        };
-        const std::uint32_t carriageReturns = mask(kCarriageReturn);
-        const std::uint32_t lineFeeds = mask(kLineFeed);
-        const std::uint32_t stops = carriageReturns | lineFeeds | mask(kEndOfFile);
-        const std::uint32_t lineEnds = carriageReturns & (lineFeeds >> 1);
-        if (stops != 0 && ((lineEnds >> __builtin_ctz(stops)) & 1) != 0) {
-            const auto size = static_cast<std::size_t>(__builtin_ctz(stops));
+    // Their stop bytes are found 64 at a time, once for several lines; where
+    // the first stop of a line is a CR with an LF after it, the line is
+    // copied in one fixed piece.
+    if (!input.atEnd_ && line.capacity_ >= 32 && !line.long_) {
+        const auto offset = reinterpret_cast<std::uintptr_t>(input.next_) -
+                            reinterpret_cast<std::uintptr_t>(input.stopBase_);
+        std::uint64_t stops = offset < 64 ? input.stopMask_ >> offset : 0;
+        if (stops == 0) {
+            input.stopBase_ = input.next_;
+            input.stopMask_ = stops = LineStopMask(input.next_);
+        }
+        const auto size = static_cast<std::size_t>(std::countr_zero(stops));
+        const char* const stop = input.next_ + size;
+        if (stops != 0 && size < 32 && input.end_ - stop >= 2 && stop[0] == kCarriageReturn &&
+            stop[1] == kLineFeed) {
             std::memcpy(line.data_.get(), input.next_, 32);
             line.size_ = size;
-            input.next_ += size + 2;
+            input.next_ = stop + 2;
             return;
         }
     }
-#endif
     if (!input.atEnd_) {
         const char* stop = FindStop(input.next_, input.end_, true);
         if (stop + 1 < input.end_ && stop[0] == kCarriageReturn && stop[1] == kLineFeed) {

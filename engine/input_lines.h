@@ -50,13 +50,13 @@ class DxfLine {
     }
     friend std::ostream& operator<<(std::ostream& out, const DxfLine& line);
 
+    // Every line's bytes are followed by this many readable bytes (of no
+    // meaning), so that whole 16-byte blocks can be copied or read.
+    static constexpr std::size_t kSlack = 16;
+
   private:
     friend void ReadInputLine(class DxfInput& input, DxfLine& line);
     friend void ReadInputLineByBlocks(class DxfInput& input, DxfLine& line);
-
-    // Copying moves whole 16-byte blocks: the source has that much slack
-    // after its last byte, and so does this storage.
-    static constexpr std::size_t kSlack = 16;
 
     void Clear() {
         size_ = 0;
@@ -120,6 +120,12 @@ class DxfInput {
     // Refills the look-ahead after every byte has been taken; false at the end.
     bool Refill();
 
+    // The stop bytes of the 64 bytes from stopBase_ (LineStopMask), found
+    // once for the several lines that lie there; none while stopBase_ is
+    // null. Bytes past end_ may be flagged too and never count.
+    const char* stopBase_ = nullptr;
+    std::uint64_t stopMask_ = 0;
+
     FileHandle file_ = kNoFile;
     std::string path_;
     LineEnds lineEnds_ = LineEnds::Legacy;
@@ -167,6 +173,10 @@ void ReadInputLine(DxfInput& input, DxfLine& line);
 // [begin, end), or returns end. May read up to 15 bytes past end, which the
 // caller must have allocated.
 const char* FindLineStop(const char* begin, const char* end, bool stopAtLineFeed);
+
+// The 64 bytes from p as a mask: bit i is set when p[i] is a CR, an LF or a
+// 0x1A byte.
+std::uint64_t LineStopMask(const char* p);
 
 // The same search one byte at a time: the reference for FindLineStop.
 const char* FindLineStopBytewise(const char* begin, const char* end, bool stopAtLineFeed);

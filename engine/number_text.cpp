@@ -254,4 +254,15 @@ std::size_t FormatCoordinateWithRoom(double value, char decimalSeparator, char* 
     return WriteCoordinate(value, decimalSeparator, out);
 }
 
+std::size_t FormatCoordinateWithRoom(double value, const CoordinateText& known,
+                                     char decimalSeparator, char* out) {
+    static_assert(CoordinateText::kRoom <= kCoordinateTextRoom);
+    if (known.size != 0 && known.bits == BitCast<std::uint64_t>(value)) {
+        std::memcpy(out, known.bytes, CoordinateText::kRoom);
+        if (known.point != CoordinateText::kNoPoint) out[known.point] = decimalSeparator;
+        return known.size;
+    }
+    return WriteCoordinate(value, decimalSeparator, out);
+}
+
 }  // namespace vernolak

@@ -2,6 +2,7 @@
 // significant digits, its digits worked out in extended precision.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,6 +24,35 @@ inline constexpr std::size_t kCoordinateTextRoom = 40;
 // it may overwrite more than the text: it copies whole pieces and saves the
 // final copy.
 std::size_t FormatCoordinateWithRoom(double value, char decimalSeparator, char* out);
+
+// The text of a coordinate known before any number text is worked out. The
+// parse of a plain decimal text (an integer part, at most 19 digits in all,
+// no exponent letter) whose value has at most 15 significant digits and lies
+// in the fixed form (10^-4 <= |value| < 10^15) knows it: the text's own
+// digits, without leading and trailing zeros. The parse moves the value by
+// less than 2^-52 of itself, and the number text's 18 digits are rounded to
+// 15 by the 16th one alone, so the digits come back unchanged; a test holds
+// this against FormatCoordinate over many millions of texts.
+//
+// It stands for exactly the value whose bits it holds: a value that has
+// been moved since, or a stale text, is simply not the same bits.
+struct CoordinateText {
+    static constexpr std::size_t kRoom = 24;  // copied whole; the text is at most 17
+    static constexpr std::uint8_t kNoPoint = 0xFF;
+
+    std::uint64_t bits = 0;
+    std::uint8_t size = 0;          // 0: no text known
+    std::uint8_t point = kNoPoint;  // where the decimal separator goes
+    char bytes[kRoom] = {};         // with '.' at point
+};
+
+// The known texts of a vertex's X, Y and Z.
+using VertexTexts = std::array<CoordinateText, 3>;
+
+// FormatCoordinateWithRoom, taking the text from known when it holds the
+// text of these very bits. The same bytes either way.
+std::size_t FormatCoordinateWithRoom(double value, const CoordinateText& known,
+                                     char decimalSeparator, char* out);
 
 namespace detail {
 

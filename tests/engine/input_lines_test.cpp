@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -121,6 +122,24 @@ TEST(InputLines, FastStopSearchAgreesWithTheBytewiseSearch) {
                       FindLineStopBytewise(begin, end, stopAtLineFeed))
                 << "round " << round << " size " << size;
         }
+    }
+}
+
+TEST(InputLines, StopMaskAgreesWithTheBytes) {
+    std::mt19937 random(20261213);
+    const char alphabet[] = {'\r', '\n', '\x1A', '0', 'A', ' ', '\0', '\x8D', '\x9A', '\xFF'};
+    std::vector<char> buffer(64 + 8);
+    for (int round = 0; round < 20000; ++round) {
+        const int density = 1 + static_cast<int>(random() % 30);
+        for (char& byte : buffer) {
+            byte = random() % density == 0 ? alphabet[random() % 3] : alphabet[3 + random() % 7];
+        }
+        const char* p = buffer.data() + random() % 8;
+        std::uint64_t expected = 0;
+        for (int i = 0; i < 64; ++i) {
+            if (p[i] == '\r' || p[i] == '\n' || p[i] == '\x1A') expected |= std::uint64_t{1} << i;
+        }
+        ASSERT_EQ(LineStopMask(p), expected) << "round " << round;
     }
 }
 
