@@ -81,6 +81,23 @@ void ConvertLightweightPolyline(DxfInput& input, CsvOutput& output, DxfLine& Cod
     report.bulges += reader.Bulges();
 }
 
+// Writes the row of one VERTEX entity; the first vertex after a POLYLINE
+// header is kept for a closed polyline's closing row.
+void ConvertVertex(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLine& ValueLine,
+                   ConversionReport& report, bool& AwaitFirstVertex, Vertex& FirstVertex) {
+    Vertex vertex;
+    bool hasBulge = false;
+    ReadVertex(input, vertex.X, vertex.Y, vertex.Z, CodeLine, ValueLine, &hasBulge, &vertex.texts);
+    if (hasBulge) ++report.bulges;
+    WriteVertexRow(output, vertex.X, vertex.Y, vertex.Z, &vertex.texts);
+    ++report.rows;
+    if (AwaitFirstVertex) {
+        FirstVertex = vertex;
+        AwaitFirstVertex = false;
+        ++report.polylines;
+    }
+}
+
 // Follows POLYLINE, VERTEX and SEQEND entities (and LWPOLYLINE entities when
 // asked to) to a group-0 EOF pair or the end of the input, writing a row for
 // every vertex, the first vertex again at the end of a closed polyline, and a
@@ -113,9 +130,16 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
         }
         AwaitReferenceName = false;
 
-        endAfterThisPair = ValueHasKeyword(ValueLine, "EOF");
+        // A value of exactly VERTEX, by far the most frequent, contains none
+        // of the other keywords: its answers are known without the searches.
+        const bool plainVertex = ValueLine == "VERTEX";
+        endAfterThisPair = !plainVertex && ValueHasKeyword(ValueLine, "EOF");
         // LWPOLYLINE contains POLYLINE, so it has to be tested first.
-        if (options.lightweightPolylines && ValueHasKeyword(ValueLine, "LWPOLYLINE")) {
+        if (plainVertex) {
+            ConvertVertex(input, output, CodeLine, ValueLine, report, AwaitFirstVertex,
+                          FirstVertex);
+            ReadNext = false;
+        } else if (options.lightweightPolylines && ValueHasKeyword(ValueLine, "LWPOLYLINE")) {
             ConvertLightweightPolyline(input, output, CodeLine, ValueLine, report);
             ReadNext = false;
         } else if (ValueHasKeyword(ValueLine, "POLYLINE")) {
@@ -128,19 +152,9 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
             AwaitFirstVertex = true;
             ReadNext = false;
         } else if (ValueHasKeyword(ValueLine, "VERTEX")) {
-            Vertex vertex;
-            bool hasBulge = false;
-            ReadVertex(input, vertex.X, vertex.Y, vertex.Z, CodeLine, ValueLine, &hasBulge,
-                       &vertex.texts);
-            if (hasBulge) ++report.bulges;
-            WriteVertexRow(output, vertex.X, vertex.Y, vertex.Z, &vertex.texts);
-            ++report.rows;
+            ConvertVertex(input, output, CodeLine, ValueLine, report, AwaitFirstVertex,
+                          FirstVertex);
             ReadNext = false;
-            if (AwaitFirstVertex) {
-                FirstVertex = vertex;
-                AwaitFirstVertex = false;
-                ++report.polylines;
-            }
         } else if (ValueHasKeyword(ValueLine, "SEQEND")) {
             if (PolylineClosed) {
                 WriteVertexRow(output, FirstVertex.X, FirstVertex.Y, FirstVertex.Z,

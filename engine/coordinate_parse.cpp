@@ -96,8 +96,13 @@ bool ExactScaleApplies(std::int64_t scale) {
            scale <= static_cast<std::int64_t>(exact::kMaxPower);
 }
 
-// The same for digits M below 2^64, by integers where the scale allows.
+// The same for digits M below 2^64: by one division of doubles where that
+// gives the same bits, by integers where the scale allows.
 ParsedCoordinate IntegerValue(bool negative, std::uint64_t m, std::int64_t scale) {
+    if (detail::DoubleDivisionApplies(m, scale)) {
+        const double magnitude = detail::DivideInDoubles(m, static_cast<int>(-scale));
+        return {CoordinateOutcome::Value, negative ? -magnitude : magnitude};
+    }
     if (ExactScaleApplies(scale)) {
         return {CoordinateOutcome::Value,
                 detail::ScaleExactly(m, static_cast<int>(scale), negative)};
@@ -116,6 +121,11 @@ ParsedCoordinate CoordinateValue(bool negative, const detail::DigitAccumulator& 
 }  // namespace
 
 namespace detail {
+
+double DivideInDoubles(std::uint64_t m, int fractionDigits) {
+    constexpr double kPowers[kMaxDoubleDivisionDigits + 1] = {1e0, 1e1, 1e2, 1e3, 1e4};
+    return static_cast<double>(m) / kPowers[fractionDigits];
+}
 
 double ScaleExactly(std::uint64_t m, int scale, bool negative) {
     double magnitude = 0.0;

@@ -3,6 +3,7 @@
 // gives the same bits as the classic reader.
 #pragma once
 
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -65,6 +66,22 @@ class DigitAccumulator {
 // |S| <= 27 the integer path that gives the same bits (engine/exact_scaling.h).
 ParsedCoordinate ScaleStepByStep(std::uint64_t m, std::int64_t scale, bool negative);
 double ScaleExactly(std::uint64_t m, int scale, bool negative);
+
+// M below 2^53 divided by 10^f for f <= 4 (a text such as 473.286): the
+// division of doubles rounds the quotient once, correctly. The extended
+// steps round it to 64 bits and then to 53, which could differ only where
+// the first rounding lands on a midpoint between two doubles that the
+// quotient is not on; but such a quotient differs from every midpoint by at
+// least 2^-53 / 5^f of itself, more than the 2^-64 that the first rounding
+// moves it. So both give the same bits. Where doubles are computed in a wider
+// format (FLT_EVAL_METHOD not 0) the division would round twice itself.
+inline constexpr int kMaxDoubleDivisionDigits = 4;
+inline constexpr bool kDoublesRoundOnce = FLT_EVAL_METHOD == 0;
+inline bool DoubleDivisionApplies(std::uint64_t m, std::int64_t scale) {
+    return kDoublesRoundOnce && scale <= 0 && scale >= -kMaxDoubleDivisionDigits &&
+           m < (std::uint64_t{1} << 53);
+}
+double DivideInDoubles(std::uint64_t m, int fractionDigits);
 
 }  // namespace detail
 

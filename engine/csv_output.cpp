@@ -111,8 +111,12 @@ void WriteSeparatorRow(CsvOutput& output) {
 
 void WriteVertexRow(CsvOutput& output, double X, double Y, double Z, const VertexTexts* texts) {
     // Each text may write past its end, into the room the next one takes.
-    char row[2 * kMaxCoordinateText + 2 + kCoordinateTextRoom];
-    char* p = row;
+    // The row is written in the block itself where the block has that room.
+    constexpr std::size_t kRowRoom = 2 * kMaxCoordinateText + 2 + kCoordinateTextRoom;
+    char row[kRowRoom];
+    const bool inPlace = output.blockSize_ - output.fill_ >= kRowRoom;
+    char* const start = inPlace ? output.buffer_.get() + output.fill_ : row;
+    char* p = start;
     const char separator = output.decimalSeparator_;
     if (texts != nullptr) {
         p += FormatCoordinateWithRoom(X, (*texts)[0], separator, p);
@@ -129,7 +133,15 @@ void WriteVertexRow(CsvOutput& output, double X, double Y, double Z, const Verte
     }
     *p++ = '\r';
     *p++ = '\n';
-    output.Add(row, static_cast<std::size_t>(p - row));
+    if (inPlace) {
+        output.fill_ += static_cast<std::size_t>(p - start);
+        if (output.fill_ == output.blockSize_) {
+            output.fill_ = 0;  // the block is gone whether or not the file takes it
+            output.PassBlock(output.buffer_.get());
+        }
+    } else {
+        output.Add(row, static_cast<std::size_t>(p - row));
+    }
     if (output.observer_ != nullptr) output.observer_->OnVertexRow(X, Y, Z);
 }
 

@@ -3,7 +3,8 @@
 // last digit; the decimal separator changes that one byte only. The integer
 // scaling paths give the bits of the extended steps: the input's first eight
 // bytes as digits M of the coordinate parse and as the magnitude of the
-// number text, its ninth byte as the scale.
+// number text, its ninth byte as the scale; their top 53 bits as digits of
+// the division of doubles.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -43,6 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double parsed = vernolak::detail::ScaleStepByStep(bits, scale, negative).value;
     Check(std::memcmp(&parsedExactly, &parsed, sizeof parsed) == 0,
           "integer parse path against the extended steps", parsed);
+    // The division of doubles, for the digits and scales it takes.
+    const std::uint64_t shortDigits = bits >> 11;
+    const int fractionDigits = (size > 8 ? data[8] : 0) % 5;
+    if (vernolak::detail::DoubleDivisionApplies(shortDigits, -fractionDigits)) {
+        const double divided = vernolak::detail::DivideInDoubles(shortDigits, fractionDigits);
+        const double stepByStep =
+            vernolak::detail::ScaleStepByStep(shortDigits, -fractionDigits, false).value;
+        Check(std::memcmp(&divided, &stepByStep, sizeof divided) == 0,
+              "division of doubles against the extended steps", stepByStep);
+    }
     if (std::isfinite(value) && value != 0) {
         // The number text scales magnitudes whose result stays below 2^64.
         const double magnitude = std::fabs(value);

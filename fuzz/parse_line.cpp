@@ -1,7 +1,9 @@
 // The parses and the keyword test on arbitrary lines: no crash or undefined
 // behaviour; the scans that stand in for lines too long to hold agree with
 // the whole-line code however the line is cut; the group code is the integer
-// parse's value; the keyword test agrees with the rule read literally.
+// parse's value; the keyword test agrees with the rule read literally. The
+// CSV text that the parse knows is the number text of the value it gives,
+// also when the parse reads over slack after the line.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "engine/extended.h"
 #include "engine/group_pairs.h"
 #include "engine/line_scans.h"
+#include "engine/number_text.h"
 
 namespace {
 
@@ -75,6 +78,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   vernolak::BitCast<std::uint64_t>(coordinate.value),
               "the coordinate scan gives the same bits");
         Check(coordinate.value == coordinate.value, "a coordinate is never NaN");
+    }
+    vernolak::CoordinateText known;
+    const vernolak::ParsedCoordinate withText = vernolak::ParseCoordinate(line, known);
+    std::string slack(line);
+    slack.append(vernolak::kCoordinateSlack, '7');  // digits that must not count
+    vernolak::CoordinateText knownWithSlack;
+    const vernolak::ParsedCoordinate withSlack = vernolak::ParseCoordinateWithSlack(
+        std::string_view(slack.data(), line.size()), knownWithSlack);
+    Check(withText.outcome == coordinate.outcome && withSlack.outcome == coordinate.outcome &&
+              vernolak::BitCast<std::uint64_t>(withText.value) ==
+                  vernolak::BitCast<std::uint64_t>(coordinate.value) &&
+              vernolak::BitCast<std::uint64_t>(withSlack.value) ==
+                  vernolak::BitCast<std::uint64_t>(coordinate.value),
+          "the parses with a text give the same value");
+    Check(std::string_view(known.bytes, known.size) ==
+              std::string_view(knownWithSlack.bytes, knownWithSlack.size),
+          "the parse over slack knows the same text");
+    if (known.size != 0) {
+        char computed[vernolak::kCoordinateTextRoom];
+        char taken[vernolak::kCoordinateTextRoom];
+        const std::size_t computedSize =
+            vernolak::FormatCoordinateWithRoom(coordinate.value, ',', computed);
+        const std::size_t takenSize =
+            vernolak::FormatCoordinateWithRoom(coordinate.value, known, ',', taken);
+        Check(std::string_view(computed, computedSize) == std::string_view(taken, takenSize),
+              "the known text is the number text");
     }
     for (std::string_view keyword : vernolak::kScannedKeywords) {
         const bool whole = vernolak::ValueHasKeyword(line, keyword);

@@ -217,6 +217,32 @@ TEST(ExactScaling, CoordinateParseTakesTheIntegerPathWithTheSameBits) {
     }
 }
 
+// The division of doubles that the parse takes for digits below 2^53 and up
+// to four fraction digits gives the extended steps' bits: random digits,
+// digits in runs of bits, and digits whose quotient lies on or next to a
+// midpoint between two doubles, for every such scale.
+TEST(ExactScaling, DoubleDivisionOfShortFractionsHasTheExtendedStepsBits) {
+    if (!detail::kDoublesRoundOnce) GTEST_SKIP() << "doubles are computed in a wider format here";
+    const ExtendedArithmeticScope arithmetic;
+    std::mt19937_64 random(20261213);
+    const std::uint64_t cases = 400'000 * Scale();
+    for (int f = 0; f <= detail::kMaxDoubleDivisionDigits; ++f) {
+        for (std::uint64_t i = 0; i < cases; ++i) {
+            const int length = 1 + static_cast<int>(random() % 53);
+            std::uint64_t m =
+                i % 3 == 0 ? OfLength(random, length, i % 2 == 0) : WithQuotientBits(random, f, 53);
+            if (m >> 53 != 0) m >>= 11;
+            ASSERT_TRUE(detail::DoubleDivisionApplies(m, -f));
+            const double magnitude = detail::DivideInDoubles(m, f);
+            const ParsedCoordinate expected = detail::ScaleStepByStep(m, -f, false);
+            ASSERT_EQ(Bits(magnitude), Bits(expected.value)) << m << " / 10^" << f;
+        }
+    }
+    EXPECT_FALSE(detail::DoubleDivisionApplies(std::uint64_t{1} << 53, -1));
+    EXPECT_FALSE(detail::DoubleDivisionApplies(1, -detail::kMaxDoubleDivisionDigits - 1));
+    EXPECT_FALSE(detail::DoubleDivisionApplies(1, 1));
+}
+
 void ExpectSameInteger(double magnitude, int n) {
     const std::uint64_t stepByStep = detail::ScaledIntegerStepByStep(magnitude, n);
     const std::uint64_t exactly = detail::ScaledIntegerExactly(magnitude, n);
