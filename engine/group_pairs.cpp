@@ -41,8 +41,7 @@ ParsedInteger ParseHexadecimalDigits(std::string_view text, std::size_t i) {
 void ReadGroupPair(DxfInput& input, DxfLine& CodeLine, DxfLine& ValueLine) {
     CodeLine.SetCodeLine(true);
     ValueLine.SetCodeLine(false);
-    ReadInputLine(input, CodeLine);
-    ReadInputLine(input, ValueLine);
+    ReadInputLinePair(input, CodeLine, ValueLine);
 }
 
 ParsedInteger ParseInteger(std::string_view text) {

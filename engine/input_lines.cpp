@@ -294,29 +294,42 @@ bool AtEndOfInput(DxfInput& input) {
     return input.atEnd_;
 }
 
+// The stop bytes from input.next_ on, bit 0 for the byte at next_: from the
+// mask kept for several lines, or from a new one at next_ when the kept one
+// holds no stop beyond next_.
+[[gnu::always_inline]] inline std::uint64_t StopsFromNext(DxfInput& input) {
+    const auto offset = reinterpret_cast<std::uintptr_t>(input.next_) -
+                        reinterpret_cast<std::uintptr_t>(input.stopBase_);
+    std::uint64_t stops = offset < 64 ? input.stopMask_ >> offset : 0;
+    if (stops == 0) {
+        input.stopBase_ = input.next_;
+        input.stopMask_ = stops = LineStopMask(input.next_);
+    }
+    return stops;
+}
+
+// Takes the line at next_ when it is short and its first stop, the lowest
+// bit of stops (bit 0 for next_), is a CR with an LF after it: the line is
+// copied in one fixed piece. Returns how far next_ moved, or 0.
+[[gnu::always_inline]] inline std::size_t TakeShortLine(DxfInput& input, DxfLine& line,
+                                                        std::uint64_t stops) {
+    if (stops == 0 || line.capacity_ < 32 || line.long_) return 0;
+    const auto size = static_cast<std::size_t>(std::countr_zero(stops));
+    const char* const stop = input.next_ + size;
+    if (size >= 32 || input.end_ - stop < 2 || stop[0] != kCarriageReturn ||
+        stop[1] != kLineFeed) {
+        return 0;
+    }
+    std::memcpy(line.data_.get(), input.next_, 32);
+    line.size_ = size;
+    input.next_ = stop + 2;
+    return size + 2;
+}
+
 void ReadInputLine(DxfInput& input, DxfLine& line) {
     // Most lines are short, lie whole in the look-ahead and end with CR LF.
-    // Their stop bytes are found 64 at a time, once for several lines; where
-    // the first stop of a line is a CR with an LF after it, the line is
-    // copied in one fixed piece.
-    if (!input.atEnd_ && line.capacity_ >= 32 && !line.long_) {
-        const auto offset = reinterpret_cast<std::uintptr_t>(input.next_) -
-                            reinterpret_cast<std::uintptr_t>(input.stopBase_);
-        std::uint64_t stops = offset < 64 ? input.stopMask_ >> offset : 0;
-        if (stops == 0) {
-            input.stopBase_ = input.next_;
-            input.stopMask_ = stops = LineStopMask(input.next_);
-        }
-        const auto size = static_cast<std::size_t>(std::countr_zero(stops));
-        const char* const stop = input.next_ + size;
-        if (stops != 0 && size < 32 && input.end_ - stop >= 2 && stop[0] == kCarriageReturn &&
-            stop[1] == kLineFeed) {
-            std::memcpy(line.data_.get(), input.next_, 32);
-            line.size_ = size;
-            input.next_ = stop + 2;
-            return;
-        }
-    }
+    // Their stop bytes are found 64 at a time, once for several lines.
+    if (!input.atEnd_ && TakeShortLine(input, line, StopsFromNext(input)) != 0) return;
     if (!input.atEnd_) {
         const char* stop = FindStop(input.next_, input.end_, true);
         if (stop + 1 < input.end_ && stop[0] == kCarriageReturn && stop[1] == kLineFeed) {
@@ -327,6 +340,20 @@ void ReadInputLine(DxfInput& input, DxfLine& line) {
         }
     }
     ReadInputLineByBlocks(input, line);
+}
+
+void ReadInputLinePair(DxfInput& input, DxfLine& first, DxfLine& second) {
+    // The two lines of a group pair nearly always lie in one mask.
+    if (!input.atEnd_) {
+        const std::uint64_t stops = StopsFromNext(input);
+        if (const std::size_t taken = TakeShortLine(input, first, stops); taken != 0) {
+            if (taken < 64 && TakeShortLine(input, second, stops >> taken) != 0) return;
+            ReadInputLine(input, second);
+            return;
+        }
+    }
+    ReadInputLine(input, first);
+    ReadInputLine(input, second);
 }
 
 void ReadInputLineByBlocks(DxfInput& input, DxfLine& line) {

@@ -56,6 +56,7 @@ class DxfLine {
 
   private:
     friend void ReadInputLine(class DxfInput& input, DxfLine& line);
+    friend std::size_t TakeShortLine(class DxfInput& input, DxfLine& line, std::uint64_t stops);
     friend void ReadInputLineByBlocks(class DxfInput& input, DxfLine& line);
 
     void Clear() {
@@ -116,6 +117,9 @@ class DxfInput {
     friend bool AtEndOfInput(DxfInput& input);
     friend void ReadInputLine(DxfInput& input, DxfLine& line);
     friend void ReadInputLineByBlocks(DxfInput& input, DxfLine& line);
+    friend std::uint64_t StopsFromNext(DxfInput& input);
+    friend void ReadInputLinePair(DxfInput& input, DxfLine& first, DxfLine& second);
+    friend std::size_t TakeShortLine(DxfInput& input, DxfLine& line, std::uint64_t stops);
 
     // Refills the look-ahead after every byte has been taken; false at the end.
     bool Refill();
@@ -165,6 +169,9 @@ bool AtEndOfInput(DxfInput& input);
 // line is empty. Raises IoFailure (ReadInput) when a read fails; line then
 // holds the bytes collected before the failure.
 void ReadInputLine(DxfInput& input, DxfLine& line);
+
+// Two lines in a row, as ReadInputLine reads them one after the other.
+void ReadInputLinePair(DxfInput& input, DxfLine& first, DxfLine& second);
 
 // ReadInputLine for any line: across look-ahead blocks, with any line end.
 [[gnu::noinline]] void ReadInputLineByBlocks(DxfInput& input, DxfLine& line);
