@@ -192,6 +192,18 @@ TEST(InputLines, RandomBytesSplitAsTheLineRuleSays) {
         for (LineEnds lineEnds : {LineEnds::Legacy, LineEnds::Any}) {
             ASSERT_EQ(ReadAllLines(folder / "random.dxf", lineEnds), SplitLines(bytes, lineEnds))
                 << "round " << round;
+            // Two lines at a time, as group pairs are read: the same lines.
+            DxfInput single = OpenDxfInput(folder / "random.dxf", lineEnds);
+            DxfInput paired = OpenDxfInput(folder / "random.dxf", lineEnds);
+            DxfLine lines[4];
+            while (!AtEndOfInput(single)) {
+                ReadInputLine(single, lines[0]);
+                ReadInputLine(single, lines[1]);
+                ReadInputLinePair(paired, lines[2], lines[3]);
+                ASSERT_EQ(lines[2].view(), lines[0].view()) << "round " << round;
+                ASSERT_EQ(lines[3].view(), lines[1].view()) << "round " << round;
+                ASSERT_EQ(AtEndOfInput(paired), AtEndOfInput(single)) << "round " << round;
+            }
         }
     }
 }
