@@ -28,7 +28,8 @@ constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,     1
 // few bytes are taken one at a time, unless the text has slack: at least 8
 // readable bytes after end, which are read and flagged as not digits.
 template <bool kSlack>
-const char* TakeDigits(const char* p, const char* end, std::uint64_t& m) {
+[[gnu::always_inline]] inline const char* TakeDigits(const char* p, const char* end,
+                                                     std::uint64_t& m) {
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kOnes = 0x0101010101010101u;
         for (;;) {
