@@ -239,18 +239,19 @@ constexpr Entry kEntries[] = {
      "warning: {0}: no ENTITIES section found; the CSV holds the header row only",
      "警告: {0}: ENTITIESセクションが見つかりません。CSVには見出し行だけを書き出しました"},
     {Text::WarningLightweightSkipped,
-     "warning: {0}: {1} lightweight polylines (LWPOLYLINE) not converted; --lwpolyline "
-     "converts them",
+     "warning: {0}: {1} lightweight {1|polyline|polylines} (LWPOLYLINE) not converted; "
+     "--lwpolyline converts {1|it|them}",
      "警告: {0}: 軽量ポリライン（LWPOLYLINE）{1}個は変換していません。--lwpolyline で"
      "変換できます"},
 
     {Text::WarningBlockReferencesSkipped,
-     "warning: {0}: {1} block references (INSERT) whose blocks hold polylines not expanded; "
-     "--blocks expands them",
+     "warning: {0}: {1} block {1|reference|references} (INSERT) whose {1|block holds|blocks hold} "
+     "polylines not expanded; --blocks expands {1|it|them}",
      "警告: {0}: ポリラインを含むブロックの参照（INSERT）{1}個は展開していません。--blocks で"
      "展開できます"},
     {Text::WarningSplinesSkipped,
-     "warning: {0}: {1} splines (SPLINE) not converted; --splines=TOLERANCE converts them",
+     "warning: {0}: {1} {1|spline|splines} (SPLINE) not converted; --splines=TOLERANCE "
+     "converts {1|it|them}",
      "警告: {0}: スプライン（SPLINE）{1}個は変換していません。--splines=TOLERANCE で変換できます"},
     {Text::WarningMissingBlocks,
      "warning: {0}: references to blocks that do not exist write nothing: {1}",
@@ -262,19 +263,21 @@ constexpr Entry kEntries[] = {
      "warning: {0}: block references nested deeper than {1} levels write nothing: {2}",
      "警告: {0}: {1}階層より深く入れ子になったブロック参照からは何も書き出していません: {2}"},
     {Text::WarningFitPointSplines,
-     "warning: {0}: {1} splines have fit points only; their fit points are written as they are",
+     "warning: {0}: {1} {1|spline has|splines have} fit points only; {1|its|their} fit points "
+     "are written as they are",
      "警告: {0}: スプライン{1}個はフィット点しか持たないため、フィット点をそのまま書き出しました"},
     {Text::WarningUnreadableSplines,
-     "warning: {0}: {1} splines cannot be read (knots, weights or degree do not fit) and are "
-     "left out",
+     "warning: {0}: {1} {1|spline|splines} cannot be read (knots, weights or degree do not fit) "
+     "and {1|is|are} left out",
      "警告: {0}: "
      "スプライン{1}個は読み取れない（ノット・重み・次数が合わない）ため変換していません"},
 
-    {Text::VerboseLine, "{0}: {1} rows, {2} polylines", "{0}: {1}行、ポリライン{2}個"},
-    {Text::VerboseLightweight, ", {0} lightweight polylines", "、軽量ポリライン{0}個"},
-    {Text::VerboseBulges, ", {0} bulges", "、ふくらみ{0}個"},
-    {Text::VerboseBlockReferences, ", {0} block references", "、ブロック参照{0}個"},
-    {Text::VerboseSplines, ", {0} splines", "、スプライン{0}個"},
+    {Text::VerboseLine, "{0}: {1} {1|row|rows}, {2} {2|polyline|polylines}",
+     "{0}: {1}行、ポリライン{2}個"},
+    {Text::VerboseLightweight, ", {0} lightweight {0|polyline|polylines}", "、軽量ポリライン{0}個"},
+    {Text::VerboseBulges, ", {0} {0|bulge|bulges}", "、ふくらみ{0}個"},
+    {Text::VerboseBlockReferences, ", {0} block {0|reference|references}", "、ブロック参照{0}個"},
+    {Text::VerboseSplines, ", {0} {0|spline|splines}", "、スプライン{0}個"},
 
     {Text::InterruptedRemoved, "interrupted: {0} not converted, {1} removed",
      "中断しました: {0} は変換していません。{1} を削除しました"},
@@ -309,12 +312,25 @@ std::string Format(Language language, Text key, std::initializer_list<std::strin
     const std::string_view text = TextOf(language, key);
     std::string result;
     result.reserve(text.size() + 64);
+    const auto argument = [&](char digit) {
+        const auto index = static_cast<std::size_t>(digit - '0');
+        return index < arguments.size() ? arguments.begin()[index] : std::string_view();
+    };
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '{' && i + 2 < text.size() && text[i + 2] == '}' && text[i + 1] >= '0' &&
-            text[i + 1] <= '9') {
-            const auto index = static_cast<std::size_t>(text[i + 1] - '0');
-            if (index < arguments.size()) result += arguments.begin()[index];
+        const bool placeholder =
+            text[i] == '{' && i + 2 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9';
+        if (placeholder && text[i + 2] == '}') {
+            result += argument(text[i + 1]);
             i += 2;
+        } else if (const std::size_t close = text.find('}', i);
+                   placeholder && text[i + 2] == '|' && close != std::string_view::npos) {
+            // {N|one|other}: the word for a count, as English needs it.
+            const std::string_view forms = text.substr(i + 3, close - (i + 3));
+            const std::size_t bar = forms.find('|');
+            result += argument(text[i + 1]) == "1"
+                          ? forms.substr(0, bar)
+                          : forms.substr(bar == forms.npos ? forms.size() : bar + 1);
+            i = close;
         } else {
             result += text[i];
         }

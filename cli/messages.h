@@ -80,7 +80,8 @@ inline constexpr std::size_t kTextCount = static_cast<std::size_t>(Text::ThreadF
 // The text of key in language, with {0}, {1} ... where its arguments go.
 std::string_view TextOf(Language language, Text key);
 
-// The text with its arguments put in place of {0} to {9}.
+// The text with its arguments put in place of {0} to {9}; {N|one|other}
+// becomes "one" when argument N is "1" and "other" otherwise.
 std::string Format(Language language, Text key, std::initializer_list<std::string_view> arguments);
 
 }  // namespace vernolak::cli

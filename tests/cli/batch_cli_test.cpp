@@ -45,7 +45,7 @@ TEST(BatchCli, StandardInputAndOutput) {
     result = RunConvert(folder, {"-v", "-o", "-", "plan.dxf"});
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.outBytes, kConverted);
-    EXPECT_EQ(result.err, "vernolak-convert: -: 3 rows, 1 polylines\n");
+    EXPECT_EQ(result.err, "vernolak-convert: -: 3 rows, 1 polyline\n");
     EXPECT_FALSE(fs::exists(folder / "plan.csv"));
 
     // While any conversion writes standard output, every -v line goes to
@@ -54,8 +54,8 @@ TEST(BatchCli, StandardInputAndOutput) {
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.outBytes, kConverted);
     EXPECT_EQ(result.err,
-              "vernolak-convert: plan.csv: 3 rows, 1 polylines\n"
-              "vernolak-convert: -: 3 rows, 1 polylines\n");
+              "vernolak-convert: plan.csv: 3 rows, 1 polyline\n"
+              "vernolak-convert: -: 3 rows, 1 polyline\n");
     EXPECT_EQ(ReadBytes(folder / "plan.csv"), kConverted);
 
     // - with -o BASE writes the file.

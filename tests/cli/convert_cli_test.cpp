@@ -37,7 +37,7 @@ TEST(ConvertCli, OutputBaseAndVerboseReport) {
     WriteBytes(folder / "plan.dxf", kDrawing);
     const auto result = RunConvert(folder, {"-v", "-o", "out", "plan.dxf"});
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.out, "out.csv: 3 rows, 1 polylines\n");
+    EXPECT_EQ(result.out, "out.csv: 3 rows, 1 polyline\n");
     EXPECT_EQ(ReadBytes(folder / "out.csv"), kConverted);
     EXPECT_FALSE(fs::exists(folder / "plan.csv"));
 }
@@ -80,14 +80,13 @@ TEST(ConvertCli, LightweightPolylinesOnlyOnRequest) {
                     "0\nSEQEND\n0\nEOF\n"));
     const auto classic = RunConvert(folder, {"-v", "modern.dxf"});
     EXPECT_EQ(classic.exitStatus, 0);
-    EXPECT_EQ(classic.out, "modern.csv: 1 rows, 1 polylines\n");
+    EXPECT_EQ(classic.out, "modern.csv: 1 row, 1 polyline\n");
     EXPECT_EQ(ReadBytes(folder / "modern.csv"), Crlf("\"X\",\"Y\",\"Z\"\n7,8,0\n\"\",\"\",\"\"\n"));
 
     const auto converted = RunConvert(folder, {"--lwpolyline", "-v", "modern.dxf"});
     EXPECT_EQ(converted.exitStatus, 0);
     EXPECT_EQ(converted.err, "");
-    EXPECT_EQ(converted.out,
-              "modern.csv: 4 rows, 1 polylines, 1 lightweight polylines, 1 bulges\n");
+    EXPECT_EQ(converted.out, "modern.csv: 4 rows, 1 polyline, 1 lightweight polyline, 1 bulge\n");
     EXPECT_EQ(
         ReadBytes(folder / "modern.csv"),
         Crlf("\"X\",\"Y\",\"Z\"\n1,2,5\n3,4,5\n1,2,5\n\"\",\"\",\"\"\n7,8,0\n\"\",\"\",\"\"\n"));
@@ -205,16 +204,15 @@ TEST(ConvertCli, BlocksWorldArcsAndSplines) {
     EXPECT_EQ(classic.exitStatus, 0);
     EXPECT_EQ(classic.out, "plan.csv: 0 rows, 0 polylines\n");
     EXPECT_EQ(classic.err,
-              "vernolak-convert: warning: plan.dxf: 1 block references (INSERT) whose blocks hold "
-              "polylines not expanded; --blocks expands them\n"
-              "vernolak-convert: warning: plan.dxf: 1 splines (SPLINE) not converted; "
-              "--splines=TOLERANCE converts them\n");
+              "vernolak-convert: warning: plan.dxf: 1 block reference (INSERT) whose block holds "
+              "polylines not expanded; --blocks expands it\n"
+              "vernolak-convert: warning: plan.dxf: 1 spline (SPLINE) not converted; "
+              "--splines=TOLERANCE converts it\n");
 
     const auto expanded = RunConvert(
         folder, {"-v", "--blocks", "--world", "--arcs", "0.5", "--splines=0.1", "plan.dxf"});
     EXPECT_EQ(expanded.exitStatus, 0);
-    EXPECT_EQ(expanded.out,
-              "plan.csv: 6 rows, 1 polylines, 1 block references, 1 splines, 1 bulges\n");
+    EXPECT_EQ(expanded.out, "plan.csv: 6 rows, 1 polyline, 1 block reference, 1 spline, 1 bulge\n");
     EXPECT_EQ(expanded.err,
               "vernolak-convert: warning: plan.dxf: references to blocks that do not exist write "
               "nothing: \"nowhere\"\n");

@@ -40,14 +40,14 @@ TEST(ConvertCliWindows, PatternsAreExpandedByTheProgram) {
 
     const auto some = RunConvert(folder, {"-v", "?x.dxf"});
     EXPECT_EQ(some.exitStatus, 0) << some.err;
-    EXPECT_EQ(some.out, "bx.csv: 3 rows, 1 polylines\ncx.csv: 3 rows, 1 polylines\n");
+    EXPECT_EQ(some.out, "bx.csv: 3 rows, 1 polyline\ncx.csv: 3 rows, 1 polyline\n");
     EXPECT_FALSE(Exists(folder / "a.csv"));
 
     const auto all = RunConvert(folder, {"-v", "*.dxf", "sub/*.dxf"});
     EXPECT_EQ(all.exitStatus, 0) << all.err;
     EXPECT_EQ(all.out,
-              "a.csv: 3 rows, 1 polylines\nbx.csv: 3 rows, 1 polylines\n"
-              "cx.csv: 3 rows, 1 polylines\nsub/ex.csv: 3 rows, 1 polylines\n");
+              "a.csv: 3 rows, 1 polyline\nbx.csv: 3 rows, 1 polyline\n"
+              "cx.csv: 3 rows, 1 polyline\nsub/ex.csv: 3 rows, 1 polyline\n");
     EXPECT_EQ(ReadBytes(folder / "a.csv"), kConverted);
     EXPECT_EQ(ReadBytes(folder / "sub\\ex.csv"), kConverted);
     EXPECT_FALSE(Exists(folder / "plan.csv"));  // plan.dxf_old is no .dxf file
@@ -57,7 +57,7 @@ TEST(ConvertCliWindows, PatternsAreExpandedByTheProgram) {
     WriteBytes(folder / "site", kDrawing);
     const auto dotStar = RunConvert(folder, {"-v", "site.*"});
     EXPECT_EQ(dotStar.exitStatus, 0) << dotStar.err;
-    EXPECT_EQ(dotStar.out, "site.csv: 3 rows, 1 polylines\n");
+    EXPECT_EQ(dotStar.out, "site.csv: 3 rows, 1 polyline\n");
 }
 
 TEST(ConvertCliWindows, APatternThatMatchesNothingFailsLikeAMissingFile) {
@@ -91,9 +91,9 @@ TEST(ConvertCliWindows, NamesInAnyScriptAndWithBlanks) {
     const auto result = RunConvert(folder, {"-v", names[0], names[1], names[2]});
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.out,
-              "図面 1.csv: 3 rows, 1 polylines\n"
-              "Ελληνικά 한국어 図面.csv: 3 rows, 1 polylines\n"
-              "x.あ\\plan.csv: 3 rows, 1 polylines\n");
+              "図面 1.csv: 3 rows, 1 polyline\n"
+              "Ελληνικά 한국어 図面.csv: 3 rows, 1 polyline\n"
+              "x.あ\\plan.csv: 3 rows, 1 polyline\n");
     EXPECT_EQ(ReadBytes(folder / "図面 1.csv"), kConverted);
     EXPECT_EQ(ReadBytes(folder / "Ελληνικά 한국어 図面.csv"), kConverted);
     EXPECT_EQ(ReadBytes(folder / "x.あ\\plan.csv"), kConverted);

@@ -47,8 +47,8 @@ TEST(LanguagePosix, MessagesFollowTheEnvironment) {
         const std::string reason = ::strerror_l(ENOENT, locale);
         ::freelocale(locale);
         EXPECT_TRUE(failed.err.ends_with(": " + reason + "\n")) << failed.err << reason;
-        EXPECT_EQ(failed.out, c.japanese ? "plan.csv: 3行、ポリライン1個\n"
-                                         : "plan.csv: 3 rows, 1 polylines\n");
+        EXPECT_EQ(failed.out,
+                  c.japanese ? "plan.csv: 3行、ポリライン1個\n" : "plan.csv: 3 rows, 1 polyline\n");
         const auto usage = RunConvert(folder, {"--frobnicate"}, c.environment);
         EXPECT_EQ(usage.exitStatus, 2);
         EXPECT_EQ(usage.err.find("使い方: vernolak-convert") != std::string::npos, c.japanese);

@@ -50,6 +50,17 @@ TEST(Messages, FormatPutsTheArgumentsInPlace) {
               "a.dxf and b.dxf would both write a.csv");
     EXPECT_EQ(Format(Language::Japanese, Text::VerboseLine, {"a.csv", "3", "1"}),
               "a.csv: 3行、ポリライン1個");
+    // English counts: the singular for 1 alone.
+    EXPECT_EQ(Format(Language::English, Text::VerboseLine, {"a.csv", "1", "1"}),
+              "a.csv: 1 row, 1 polyline");
+    EXPECT_EQ(Format(Language::English, Text::VerboseLine, {"a.csv", "0", "12"}),
+              "a.csv: 0 rows, 12 polylines");
+    EXPECT_EQ(Format(Language::English, Text::WarningBlockReferencesSkipped, {"a.dxf", "1"}),
+              "warning: a.dxf: 1 block reference (INSERT) whose block holds polylines not "
+              "expanded; --blocks expands it");
+    EXPECT_EQ(Format(Language::English, Text::WarningFitPointSplines, {"a.dxf", "2"}),
+              "warning: a.dxf: 2 splines have fit points only; their fit points are written as "
+              "they are");
     // Arguments are not read for placeholders again.
     EXPECT_EQ(Format(Language::English, Text::UnknownOption, {"{0}{1}"}), "unknown option {0}{1}");
 }
