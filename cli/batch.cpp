@@ -197,14 +197,18 @@ class Batch {
         const std::string& name = conversion.inputName;
         if (report.failedStep == ConversionStep::Cancelled) {
             outcome.cancelled = true;
+            // A stop while the drawing was being opened (a FIFO waiting for
+            // its writer) comes before any CSV file was made.
+            const bool created = output.state.load() != OutputState::None;
             // The run has removed the file; until this line is printed, an
             // end at once tells of it.
-            output.state.store(conversion.toStandardOutput ? OutputState::None
-                                                           : OutputState::Removed);
+            output.state.store(conversion.toStandardOutput || !created ? OutputState::None
+                                                                       : OutputState::Removed);
             Say(outcome, stderr,
                 conversion.toStandardOutput
                     ? Format(language_, Text::InterruptedStandardOutput, {name})
-                    : Format(language_, Text::InterruptedRemoved, {name, output.path}));
+                : created ? Format(language_, Text::InterruptedRemoved, {name, output.path})
+                          : Format(language_, Text::InterruptedBeforeOutput, {name}));
             return outcome;
         }
         output.state.store(OutputState::None);

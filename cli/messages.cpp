@@ -281,6 +281,8 @@ constexpr Entry kEntries[] = {
 
     {Text::InterruptedRemoved, "interrupted: {0} not converted, {1} removed",
      "中断しました: {0} は変換していません。{1} を削除しました"},
+    {Text::InterruptedBeforeOutput, "interrupted: {0} not converted",
+     "中断しました: {0} は変換していません"},
     {Text::InterruptedStandardOutput,
      "interrupted: {0} not converted; the CSV written to standard output is incomplete",
      "中断しました: {0} は変換していません。標準出力に書き出したCSVは不完全です"},

@@ -70,6 +70,7 @@ enum class Text {
     VerboseSplines,
     // Interruption.
     InterruptedRemoved,
+    InterruptedBeforeOutput,  // stopped before its CSV file was made
     InterruptedStandardOutput,
     InterruptedAfter,
     // A thread for the conversions that the system would not make.

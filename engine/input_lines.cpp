@@ -271,8 +271,14 @@ DxfInput OpenDxfInput(const std::string& path, LineEnds lineEnds,
                       const std::atomic<bool>* cancelRequested, FileHandle cancelWake) {
     std::error_code error;
     DxfInput input;
-    const FileHandle file = OpenFileForReading(path, error);
-    if (file == kNoFile) throw IoFailure(ConversionStep::OpenInput, path, error);
+    const FileHandle file = OpenFileForReading(path, error, cancelWake);
+    if (file == kNoFile) {
+        // A stop that came while the open waited for a FIFO's writer.
+        if (error == std::errc::operation_canceled) {
+            throw IoFailure(ConversionStep::Cancelled, path, error);
+        }
+        throw IoFailure(ConversionStep::OpenInput, path, error);
+    }
     input.Start(file, path, lineEnds, cancelRequested, cancelWake);
     return input;
 }
@@ -316,8 +322,7 @@ bool AtEndOfInput(DxfInput& input) {
     if (stops == 0 || line.capacity_ < 32 || line.long_) return 0;
     const auto size = static_cast<std::size_t>(std::countr_zero(stops));
     const char* const stop = input.next_ + size;
-    if (size >= 32 || input.end_ - stop < 2 || stop[0] != kCarriageReturn ||
-        stop[1] != kLineFeed) {
+    if (size >= 32 || input.end_ - stop < 2 || stop[0] != kCarriageReturn || stop[1] != kLineFeed) {
         return 0;
     }
     std::memcpy(line.data_.get(), input.next_, 32);

@@ -14,8 +14,12 @@ namespace vernolak {
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle kNoFile = -1;
 
-// Opens an existing file for reading only. Returns kNoFile and sets error on failure.
-FileHandle OpenFileForReading(const std::string& path, std::error_code& error);
+// Opens an existing file for reading only. Returns kNoFile and sets error on
+// failure. With wake given, an open that waits for a writer (a FIFO on
+// POSIX, which no program has opened for writing yet) ends as soon as wake
+// turns readable: kNoFile with operation_canceled.
+FileHandle OpenFileForReading(const std::string& path, std::error_code& error,
+                              FileHandle wake = kNoFile);
 
 // Creates a file for writing, or empties an existing one. A read-only file
 // (the read-only attribute on Windows; no write permission bit for anybody

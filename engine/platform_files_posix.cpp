@@ -35,10 +35,15 @@ bool IsReadOnly(const struct stat& status) {
 
 }  // namespace
 
-FileHandle OpenFileForReading(const std::string& path, std::error_code& error) {
+FileHandle OpenFileForReading(const std::string& path, std::error_code& error, FileHandle wake) {
+    // Opening a FIFO waits until a program opens it for writing, and a stop
+    // could not reach that wait: with a stop to heed, the FIFO is opened
+    // without waiting and the writer waited for beside the stop. (Linux
+    // reports no hang-up on such a FIFO until a writer has come and gone.)
+    const int flags = O_RDONLY | O_CLOEXEC | (wake != kNoFile ? O_NONBLOCK : 0);
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.c_str(), flags);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         error = LastError();
@@ -50,6 +55,15 @@ FileHandle OpenFileForReading(const std::string& path, std::error_code& error) {
             S_ISDIR(status.st_mode) ? std::make_error_code(std::errc::is_a_directory) : LastError();
         ::close(fd);
         return kNoFile;
+    }
+    if (wake != kNoFile) {
+        if (S_ISFIFO(status.st_mode) && !WaitForInput(fd, wake)) {
+            ::close(fd);
+            error = std::make_error_code(std::errc::operation_canceled);
+            return kNoFile;
+        }
+        // Reads wait for their bytes as usual.
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
     return fd;
 }

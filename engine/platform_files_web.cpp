@@ -62,7 +62,7 @@ constexpr std::size_t kLargestPass = std::size_t{1} << 30;
 
 }  // namespace
 
-FileHandle OpenFileForReading(const std::string&, std::error_code&) { return kDrawing; }
+FileHandle OpenFileForReading(const std::string&, std::error_code&, FileHandle) { return kDrawing; }
 
 FileHandle CreateFileForWriting(const std::string&, std::error_code& error) {
     if (BeginCsv() == 0) {

@@ -129,7 +129,8 @@ constexpr std::size_t kLargestTransfer = 1u << 30;
 
 }  // namespace
 
-FileHandle OpenFileForReading(const std::string& path, std::error_code& error) {
+// Opening waits for no writer on Windows: wake is not needed.
+FileHandle OpenFileForReading(const std::string& path, std::error_code& error, FileHandle) {
     const std::wstring wide = WidePath(path);
     if (wide.empty()) {
         error = std::error_code(ERROR_INVALID_NAME, WindowsCategory());

@@ -256,6 +256,51 @@ TEST(Interrupt, NoSignalLeavesAPartialCsvFile) {
     ::sigaction(SIGPIPE, &previous, nullptr);
 }
 
+// A FIFO that no program has opened for writing holds the converter in its
+// open; the first signal ends that wait too, and the converter tells that
+// the drawing was not converted (no CSV file was made, and an older one of
+// the same name is left as it was).
+TEST(Interrupt, AFifoWithoutAWriterStopsAtTheFirstSignal) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(::testing::Message() << "signal " << signal);
+        TempFolder folder;
+        const std::string fifo = folder / "waiting.dxf";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        WriteBytes(folder / "waiting.csv", "older\r\n");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string err = folder / "err.txt";
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        std::string program = VERNOLAK_CONVERT_PATH, input = fifo;
+        char* argv[] = {program.data(), input.data(), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(::posix_spawn(&child, VERNOLAK_CONVERT_PATH, &actions, nullptr, argv, environ),
+                  0);
+        posix_spawn_file_actions_destroy(&actions);
+        // The converter is in its open by now (or reaches it with the stop
+        // already asked for: the same outcome).
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(::kill(child, signal), 0);
+        int status = 0;
+        bool ended = false;
+        for (int waited = 0; waited < 1000 && !ended; ++waited) {
+            ended = ::waitpid(child, &status, WNOHANG) == child;
+            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!ended) {
+            // Let it go: a writer that comes and goes ends the drawing.
+            const int writer = ::open(fifo.c_str(), O_WRONLY);
+            if (writer >= 0) ::close(writer);
+            ::waitpid(child, &status, 0);
+        }
+        EXPECT_TRUE(ended) << "still waiting in its open after the signal";
+        EXPECT_TRUE(StoppedBy(signal, status));
+        EXPECT_EQ(ReadBytes(err), "vernolak-convert: interrupted: " + fifo + " not converted\n");
+        EXPECT_EQ(ReadBytes(folder / "waiting.csv"), "older\r\n");
+    }
+}
+
 // A request that comes after the conversions have ended, when the batch
 // that kept their records is gone, still finds the records it reads: the
 // process ends by the signal, and nothing reads freed memory (which the

@@ -8,7 +8,7 @@
 // The system's layer (system_files.cpp).
 namespace vernolak_system {
 using FileHandle = std::intptr_t;
-FileHandle OpenFileForReading(const std::string& path, std::error_code& error);
+FileHandle OpenFileForReading(const std::string& path, std::error_code& error, FileHandle wake);
 FileHandle CreateFileForWriting(const std::string& path, std::error_code& error);
 std::ptrdiff_t ReadFile(FileHandle file, char* buffer, std::size_t size, std::error_code& error);
 bool WaitForInput(FileHandle file, FileHandle wake);
@@ -75,12 +75,12 @@ using testing::Fails;
 using testing::FileOperation;
 using testing::InjectedError;
 
-FileHandle OpenFileForReading(const std::string& path, std::error_code& error) {
+FileHandle OpenFileForReading(const std::string& path, std::error_code& error, FileHandle wake) {
     if (Fails(FileOperation::OpenInput)) {
         error = InjectedError(FileOperation::OpenInput);
         return kNoFile;
     }
-    const FileHandle file = vernolak_system::OpenFileForReading(path, error);
+    const FileHandle file = vernolak_system::OpenFileForReading(path, error, wake);
     if (file != kNoFile) testing::openHandles.insert(file);
     return file;
 }
