@@ -115,7 +115,10 @@ std::string RandomText(std::mt19937_64& random) {
         text += RandomDigits(random, static_cast<int>(random() % (20 - integerCount)));
         if (random() % 4 == 0) text += std::string(random() % 5, '0');
     }
-    if (random() % 32 == 0) text += "E" + std::to_string(static_cast<int>(random() % 9) - 4);
+    if (random() % 32 == 0) {
+        text += 'E';
+        text += std::to_string(static_cast<int>(random() % 9) - 4);
+    }
     return text;
 }
 
