@@ -118,27 +118,20 @@ void WriteVertexRow(CsvOutput& output, double X, double Y, double Z, const Verte
     char* const start = inPlace ? output.buffer_.get() + output.fill_ : row;
     char* p = start;
     const char separator = output.decimalSeparator_;
-    if (texts != nullptr) {
-        p += FormatCoordinateWithRoom(X, (*texts)[0], separator, p);
-        *p++ = ',';
-        p += FormatCoordinateWithRoom(Y, (*texts)[1], separator, p);
-        *p++ = ',';
-        p += FormatCoordinateWithRoom(Z, (*texts)[2], separator, p);
-    } else {
-        p += FormatCoordinateWithRoom(X, separator, p);
-        *p++ = ',';
-        p += FormatCoordinateWithRoom(Y, separator, p);
-        *p++ = ',';
-        p += FormatCoordinateWithRoom(Z, separator, p);
-    }
+    static const VertexTexts kNoTexts{};
+    const VertexTexts& known = texts != nullptr ? *texts : kNoTexts;
+    p += FormatCoordinateWithRoom(X, known[0], separator, p);
+    *p++ = ',';
+    p += FormatCoordinateWithRoom(Y, known[1], separator, p);
+    *p++ = ',';
+    p += FormatCoordinateWithRoom(Z, known[2], separator, p);
     *p++ = '\r';
     *p++ = '\n';
+    // A row is shorter than its room, so one written in place never fills
+    // the block: the block is passed by the next Add that reaches its end.
+    static_assert(3 * kMaxCoordinateText + 4 < kRowRoom);
     if (inPlace) {
         output.fill_ += static_cast<std::size_t>(p - start);
-        if (output.fill_ == output.blockSize_) {
-            output.fill_ = 0;  // the block is gone whether or not the file takes it
-            output.PassBlock(output.buffer_.get());
-        }
     } else {
         output.Add(row, static_cast<std::size_t>(p - row));
     }

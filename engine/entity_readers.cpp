@@ -70,6 +70,8 @@ void ReadPolylineHeader(DxfInput& input, bool& PolylineClosed, DxfLine& CodeLine
 void ReadVertex(DxfInput& input, double& X, double& Y, double& Z, DxfLine& CodeLine,
                 DxfLine& ValueLine, bool* hasBulge, VertexTexts* texts) {
     X = Y = Z = 0.0;
+    VertexTexts unused;
+    VertexTexts& known = texts != nullptr ? *texts : unused;
     try {
         while (!AtEndOfInput(input)) {
             ReadGroupPair(input, CodeLine, ValueLine);
@@ -78,10 +80,9 @@ void ReadVertex(DxfInput& input, double& X, double& Y, double& Z, DxfLine& CodeL
             const int axis = code == 10 ? 0 : code == 20 ? 1 : code == 30 ? 2 : -1;
             if (axis >= 0) {
                 double& target = axis == 0 ? X : axis == 1 ? Y : Z;
-                const bool stored = texts != nullptr ? StoreCoordinate(ValueLine, target,
-                                                                       (*texts)[std::size_t(axis)])
-                                                     : StoreCoordinate(ValueLine, target);
-                if (!stored) return;
+                if (!StoreCoordinate(ValueLine, target, known[static_cast<std::size_t>(axis)])) {
+                    return;
+                }
             }
             if (code == 42 && hasBulge != nullptr && IsBulge(ValueLine)) *hasBulge = true;
         }

@@ -79,11 +79,11 @@ constexpr double kAtanLow[] = {2.26987774529616870924e-17, 3.0616169978683830179
 
 }  // namespace
 
-double PortableSin(double x) {
-    if (!std::isfinite(x)) return kNaN;
-    double head = 0.0;
-    double tail = 0.0;
-    switch (Reduce(x, head, tail)) {
+namespace {
+
+// sin of n * pi/2 + (head + tail): cos(x) is sin(x + pi/2), one quarter on.
+double SinOfQuarter(int quarter, double head, double tail) {
+    switch (quarter % 4) {
         case 0:
             return KernelSin(head, tail);
         case 1:
@@ -95,20 +95,22 @@ double PortableSin(double x) {
     }
 }
 
+}  // namespace
+
+double PortableSin(double x) {
+    if (!std::isfinite(x)) return kNaN;
+    double head = 0.0;
+    double tail = 0.0;
+    const int quarter = Reduce(x, head, tail);
+    return SinOfQuarter(quarter, head, tail);
+}
+
 double PortableCos(double x) {
     if (!std::isfinite(x)) return kNaN;
     double head = 0.0;
     double tail = 0.0;
-    switch (Reduce(x, head, tail)) {
-        case 0:
-            return KernelCos(head, tail);
-        case 1:
-            return -KernelSin(head, tail);
-        case 2:
-            return -KernelCos(head, tail);
-        default:
-            return KernelSin(head, tail);
-    }
+    const int quarter = Reduce(x, head, tail);
+    return SinOfQuarter(quarter + 1, head, tail);
 }
 
 double PortableAtan(double x) {
