@@ -7,9 +7,9 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/coordinate_parse.h"
-#include "engine/extended.h"
-#include "engine/platform_files.h"
+#include "engine/files/platform_files.h"
+#include "engine/numbers/coordinate_parse.h"
+#include "engine/numbers/extended.h"
 #include "paths/path_names.h"
 
 namespace vernolak::cli {

@@ -23,7 +23,7 @@
 #include <utility>
 
 #include "cli/command_line.h"
-#include "engine/platform_files.h"
+#include "engine/files/platform_files.h"
 
 namespace vernolak {
 namespace {

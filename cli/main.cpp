@@ -11,7 +11,7 @@
 #include "cli/command_line.h"
 #include "cli/interrupt.h"
 #include "cli/messages.h"
-#include "engine/extended.h"
+#include "engine/numbers/extended.h"
 
 #ifndef VERNOLAK_VERSION
 #define VERNOLAK_VERSION "unknown"

@@ -17,9 +17,9 @@ function(vernolak_add_number_rules_copies)
   endif()
   foreach(arithmetic x87 software)
     add_library(number_rules_${arithmetic} STATIC
-        ${PROJECT_SOURCE_DIR}/tests/engine/number_rules_copy.cpp
-        ${PROJECT_SOURCE_DIR}/engine/coordinate_parse.cpp
-        ${PROJECT_SOURCE_DIR}/engine/number_text.cpp)
+        ${PROJECT_SOURCE_DIR}/tests/engine/numbers/number_rules_copy.cpp
+        ${PROJECT_SOURCE_DIR}/engine/numbers/coordinate_parse.cpp
+        ${PROJECT_SOURCE_DIR}/engine/numbers/number_text.cpp)
     target_include_directories(number_rules_${arithmetic} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_definitions(number_rules_${arithmetic} PRIVATE
         vernolak=vernolak_copy_${arithmetic}

@@ -5,15 +5,15 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "engine/block_census.h"
-#include "engine/csv_output.h"
-#include "engine/drawing_entities.h"
 #include "engine/drawing_reading.h"
-#include "engine/entity_readers.h"
-#include "engine/extended.h"
-#include "engine/group_pairs.h"
-#include "engine/input_lines.h"
-#include "engine/io_failure.h"
+#include "engine/files/io_failure.h"
+#include "engine/numbers/extended.h"
+#include "engine/output/csv_output.h"
+#include "engine/reading/block_census.h"
+#include "engine/reading/drawing_entities.h"
+#include "engine/reading/entity_readers.h"
+#include "engine/reading/group_pairs.h"
+#include "engine/reading/input_lines.h"
 
 namespace vernolak {
 namespace {
@@ -192,62 +192,6 @@ void CleanUpAfterFailure(DxfInput& input, CsvOutput& output) {
 }
 
 }  // namespace
-
-const char* DescribeStep(ConversionStep step) {
-    switch (step) {
-        case ConversionStep::None:
-            return "no failure";
-        case ConversionStep::OpenInput:
-            return "cannot open the drawing";
-        case ConversionStep::SameFile:
-            return "the output file is the drawing itself";
-        case ConversionStep::CreateOutput:
-            return "cannot create the output";
-        case ConversionStep::ReadInput:
-            return "cannot read the drawing";
-        case ConversionStep::WriteOutput:
-            return "cannot write the output";
-        case ConversionStep::CloseOutput:
-            return "cannot finish the output";
-        case ConversionStep::CloseInput:
-            return "cannot close the drawing";
-        case ConversionStep::OutOfMemory:
-            return "not enough memory";
-        case ConversionStep::Cancelled:
-            return "interrupted while converting";
-        case ConversionStep::RowLimit:
-            return "the CSV would hold more rows than the limit";
-    }
-    return "unknown failure";
-}
-
-const char* StepName(ConversionStep step) {
-    switch (step) {
-        case ConversionStep::None:
-            return "none";
-        case ConversionStep::OpenInput:
-            return "open-input";
-        case ConversionStep::SameFile:
-            return "same-file";
-        case ConversionStep::CreateOutput:
-            return "create-output";
-        case ConversionStep::ReadInput:
-            return "read-input";
-        case ConversionStep::WriteOutput:
-            return "write-output";
-        case ConversionStep::CloseOutput:
-            return "close-output";
-        case ConversionStep::CloseInput:
-            return "close-input";
-        case ConversionStep::OutOfMemory:
-            return "out-of-memory";
-        case ConversionStep::Cancelled:
-            return "cancelled";
-        case ConversionStep::RowLimit:
-            return "row-limit";
-    }
-    return "unknown";
-}
 
 ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
                                            const std::string& CsvBasePath,

@@ -2,151 +2,11 @@
 // of its polyline vertices out.
 #pragma once
 
-#include <atomic>
-#include <cstddef>
-#include <cstdint>
-#include <functional>
 #include <string>
-#include <system_error>
-#include <vector>
 
-#include "engine/row_observer.h"
+#include "engine/conversion_options.h"
 
 namespace vernolak {
-
-// Which bytes end a line of the drawing.
-enum class LineEnds {
-    Legacy,  // CR LF and a lone CR; LF is an ordinary byte (the classic reading)
-    Any,     // CR LF, a lone CR and a lone LF
-};
-
-// The CSV goes to its file in whole blocks of this many bytes (the window's
-// block), or a multiple of it up to kLargestOutputBlockSize.
-inline constexpr std::size_t kOutputBlockUnit = 128;
-inline constexpr std::size_t kLargestOutputBlockSize = std::size_t{256} << 20;
-// The block size for a front end that wants few system calls.
-inline constexpr std::size_t kLargeOutputBlockSize = std::size_t{1} << 20;
-
-// The most rows a run that expands block references or writes arc and spline
-// points may write, unless its options say otherwise.
-inline constexpr std::uint64_t kDefaultMaxRows = 100'000'000;
-// References nested deeper than this write nothing (a warning).
-inline constexpr int kMostBlockNesting = 32;
-
-struct ConversionOptions {
-    char decimalSeparator = '.';  // the one byte between integer and fraction digits
-    LineEnds lineEnds = LineEnds::Legacy;
-    // Also convert lightweight polylines (LWPOLYLINE entities), which the
-    // classic reading takes for POLYLINE headers and writes no row for.
-    bool lightweightPolylines = false;
-    // Reading drawings as they come; all off is the classic reading, and
-    // any of them reads the drawing by its sections and entities instead:
-    // - blocks: every INSERT writes the polylines of its block (nested ones
-    //   too), placed by the reference;
-    // - world: 2D polylines go from their own coordinate system (elevation
-    //   and extrusion direction) to world coordinates;
-    // - arcTolerance > 0: a vertex's bulge writes points on its arc, each
-    //   chord within this distance of the arc;
-    // - splineTolerance > 0: SPLINE entities are written as points, the
-    //   curve within this distance of the polyline through them.
-    bool blocks = false;
-    bool world = false;
-    double arcTolerance = 0.0;
-    double splineTolerance = 0.0;
-    // With blocks, arcs or splines: a drawing whose CSV would hold more rows
-    // (separator rows included) is refused (ConversionStep::RowLimit), each
-    // entity's rows counted before any of them is written.
-    std::uint64_t maxRows = kDefaultMaxRows;
-    // When set, the run checks this flag once per read block of the drawing
-    // and, once it is true, stops as after a failure (ConversionStep::Cancelled):
-    // the CSV file it created is removed. The window never sets it.
-    const std::atomic<bool>* cancelRequested = nullptr;
-    // With cancelRequested, a descriptor that the caller makes readable once
-    // it sets the flag (the read end of a pipe that its signal handler writes
-    // to): a read of the drawing that waits for a writer (a pipe, a FIFO, a
-    // terminal) waits on it too, so that the stop ends the wait at once. -1:
-    // none. Windows has no such wait; there the caller breaks the waiting
-    // read off (CancelSynchronousIo) after setting the flag.
-    std::intptr_t cancelWake = -1;
-    // The CSV is passed to the file in blocks of this many bytes, a multiple
-    // of kOutputBlockUnit (anything else is rounded up to one, at most
-    // kLargestOutputBlockSize), so that a program reading
-    // the file during a run sees whole 128-byte blocks only. The window
-    // writes 128 bytes at a time, as the legacy tool did; the command-line
-    // converter passes larger blocks for speed.
-    std::size_t outputBlockSize = 128;
-    // Read the drawing from the process's standard input, or write the CSV
-    // to its standard output, instead of the named file. DxfPath, or
-    // CsvBasePath as it stands (no ".csv" added), is then only the name that
-    // failures are reported under. A CSV on standard
-    // output cannot be removed after a failure; the report says it failed.
-    bool inputFromStandardInput = false;
-    bool outputToStandardOutput = false;
-    // When set, sees every vertex, closing and separator row as it is
-    // written (the page's preview draws them); it changes no byte of the CSV.
-    RowObserver* rowObserver = nullptr;
-    // Called once the run has created (or emptied) the CSV file, which from
-    // then on is its to remove after a failure; not for standard output.
-    // The command line marks the file for removal should the process be
-    // ended at once.
-    std::function<void()> onOutputCreated = nullptr;
-};
-
-// The stage of a run at which it failed.
-enum class ConversionStep {
-    None,
-    OpenInput,     // the drawing could not be opened for reading
-    SameFile,      // the output path names the drawing itself
-    CreateOutput,  // the CSV file could not be created or emptied
-    ReadInput,     // reading the drawing failed
-    WriteOutput,   // passing CSV bytes to the file failed
-    CloseOutput,   // the last CSV bytes or the close failed
-    CloseInput,    // closing the drawing failed
-    OutOfMemory,   // memory ran out
-    Cancelled,     // the caller asked the run to stop
-    RowLimit,      // the CSV would hold more rows than ConversionOptions::maxRows
-};
-
-// What a run did: its outcome and, after a failure, what failed and why.
-struct ConversionReport {
-    bool succeeded = false;
-    ConversionStep failedStep = ConversionStep::None;
-    std::string failedPath;                  // the file the failed step worked on
-    std::error_code error;                   // the system's reason
-    std::uint64_t rows = 0;                  // vertex rows and closing rows written
-    std::uint64_t polylines = 0;             // POLYLINE headers followed by a vertex row
-    std::uint64_t lightweightPolylines = 0;  // LWPOLYLINE entities with a vertex row
-    bool lineFeedInsideLine = false;         // a line held an LF byte (legacy reading only)
-
-    // What the drawing turned out to be, for the warnings of a front end.
-    // None of these changes a byte of the CSV.
-    bool binaryDxf = false;                         // starts with the binary DXF sentinel
-    bool dwgFile = false;                           // starts with a DWG version magic (AC1015 ...)
-    bool entitiesSectionFound = false;              // a group-2 ENTITIES pair was read
-    std::uint64_t lightweightPolylinesSkipped = 0;  // LWPOLYLINE entities left without rows
-    // Vertices with a bulge other than 0 among those read (by the reading as
-    // it comes: in BLOCKS and ENTITIES, each vertex of the file once).
-    std::uint64_t bulges = 0;
-    // Left out for want of an option: INSERT entities of ENTITIES whose
-    // block (or a block it refers to) holds what --blocks would write, and
-    // SPLINE entities of ENTITIES.
-    std::uint64_t blockReferencesSkipped = 0;
-    std::uint64_t splinesSkipped = 0;
-    // With blocks: INSERT entities of ENTITIES that were expanded; block
-    // names (as written, each once) that references named but no block
-    // has, blocks that contain themselves, and references cut off below
-    // kMostBlockNesting levels (their blocks named). Such references write
-    // nothing.
-    std::uint64_t blockReferences = 0;
-    std::vector<std::string> missingBlocks;
-    std::vector<std::string> selfContainingBlocks;
-    std::vector<std::string> blocksNestedTooDeep;
-    // With splines: SPLINE entities written as curves, as their fit points
-    // (no control points), and passed over as unreadable.
-    std::uint64_t splines = 0;
-    std::uint64_t fitPointSplines = 0;
-    std::uint64_t unreadableSplines = 0;
-};
 
 // Converts the drawing at DxfPath (opened exactly as given) into CsvBasePath
 // followed by ".csv". Returns true when the whole drawing was read and the CSV
@@ -161,12 +21,5 @@ bool ConvertDxfToCsv(const std::string& DxfPath, const std::string& CsvBasePath,
 ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
                                            const std::string& CsvBasePath,
                                            const ConversionOptions& options = {});
-
-// A short English phrase for a step, such as "cannot create the output".
-const char* DescribeStep(ConversionStep step);
-
-// A stable name for a step ("read-input", "out-of-memory", ...), for front
-// ends that pass the report on as text (the page's worker).
-const char* StepName(ConversionStep step);
 
 }  // namespace vernolak

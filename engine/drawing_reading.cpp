@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "engine/block_census.h"
-#include "engine/block_library.h"
-#include "engine/drawing_entities.h"
-#include "engine/expanded_rows.h"
+#include "engine/expansion/block_library.h"
+#include "engine/expansion/expanded_rows.h"
+#include "engine/reading/block_census.h"
+#include "engine/reading/drawing_entities.h"
 
 namespace vernolak {
 namespace {

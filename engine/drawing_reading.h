@@ -8,9 +8,9 @@
 // passed over.
 #pragma once
 
-#include "engine/conversion_run.h"
-#include "engine/csv_output.h"
-#include "engine/input_lines.h"
+#include "engine/conversion_options.h"
+#include "engine/output/csv_output.h"
+#include "engine/reading/input_lines.h"
 
 namespace vernolak {
 

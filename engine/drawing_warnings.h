@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/conversion_run.h"
+#include "engine/conversion_options.h"
 
 namespace vernolak {
 

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "engine/coordinate_parse.h"
-#include "engine/number_text.h"
-#include "tests/engine/number_rules_copy.h"
+#include "engine/numbers/coordinate_parse.h"
+#include "engine/numbers/number_text.h"
+#include "tests/engine/numbers/number_rules_copy.h"
 
 namespace {
 

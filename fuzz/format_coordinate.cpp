@@ -12,10 +12,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/coordinate_parse.h"
-#include "engine/exact_scaling.h"
-#include "engine/extended.h"
-#include "engine/number_text.h"
+#include "engine/numbers/coordinate_parse.h"
+#include "engine/numbers/exact_scaling.h"
+#include "engine/numbers/extended.h"
+#include "engine/numbers/number_text.h"
 #include "fuzz/number_grammar.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "engine/bit_cast.h"
-#include "engine/coordinate_parse.h"
-#include "engine/extended.h"
-#include "engine/group_pairs.h"
-#include "engine/line_scans.h"
-#include "engine/number_text.h"
+#include "engine/numbers/bit_cast.h"
+#include "engine/numbers/coordinate_parse.h"
+#include "engine/numbers/extended.h"
+#include "engine/numbers/number_text.h"
+#include "engine/reading/group_pairs.h"
+#include "engine/reading/line_scans.h"
 
 namespace {
 

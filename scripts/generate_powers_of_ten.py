@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes engine/powers_of_ten.h: the powers of ten that the coordinate parse
+"""Writes engine/numbers/powers_of_ten.h: the powers of ten that the coordinate parse
 and the number text scale by, each the extended-format value (64-bit
 significand) nearest to 10^p, ties to even.
 
-Usage: python3 scripts/generate_powers_of_ten.py > engine/powers_of_ten.h
+Usage: python3 scripts/generate_powers_of_ten.py > engine/numbers/powers_of_ten.h
 """
 
 

@@ -24,7 +24,7 @@
 
 #include "engine/conversion_run.h"
 #include "engine/drawing_warnings.h"
-#include "engine/io_failure.h"
+#include "engine/files/io_failure.h"
 
 namespace {
 

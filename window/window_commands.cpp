@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/conversion_run.h"
-#include "engine/platform_files.h"
+#include "engine/files/platform_files.h"
 #include "paths/path_names.h"
 
 namespace vernolak {

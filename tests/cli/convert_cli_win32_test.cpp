@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/csv_output.h"
-#include "engine/extended.h"
-#include "engine/platform_files.h"
+#include "engine/files/platform_files.h"
+#include "engine/numbers/extended.h"
+#include "engine/output/csv_output.h"
 #include "run_command.h"
 #include "test_drawings.h"
 

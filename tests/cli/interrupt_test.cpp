@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "cli/batch.h"
-#include "engine/input_lines.h"
+#include "engine/reading/input_lines.h"
 #include "run_command.h"
 #include "test_drawings.h"
 

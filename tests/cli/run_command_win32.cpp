@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "engine/platform_files.h"
+#include "engine/files/platform_files.h"
 #include "run_command.h"
 
 namespace vernolak::testing {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/bulge_arcs.h"
 #include "engine/conversion_run.h"
 #include "engine/drawing_warnings.h"
-#include "engine/nurbs_splines.h"
+#include "engine/geometry/bulge_arcs.h"
+#include "engine/geometry/nurbs_splines.h"
 #include "test_files.h"
 
 namespace vernolak {

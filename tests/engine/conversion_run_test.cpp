@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/drawing_warnings.h"
-#include "engine/extended.h"
-#include "engine/number_text.h"
+#include "engine/numbers/extended.h"
+#include "engine/numbers/number_text.h"
 #include "test_files.h"
 
 namespace vernolak {

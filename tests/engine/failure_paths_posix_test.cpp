@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/conversion_run.h"
-#include "engine/csv_output.h"
-#include "engine/extended.h"
-#include "engine/platform_files.h"
+#include "engine/files/platform_files.h"
+#include "engine/numbers/extended.h"
+#include "engine/output/csv_output.h"
 #include "test_files.h"
 
 namespace vernolak {

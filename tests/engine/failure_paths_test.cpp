@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/conversion_run.h"
-#include "engine/platform_files.h"
+#include "engine/files/platform_files.h"
 #include "test_files.h"
 
 namespace vernolak {

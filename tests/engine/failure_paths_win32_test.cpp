@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "engine/conversion_run.h"
-#include "engine/csv_output.h"
-#include "engine/extended.h"
-#include "engine/input_lines.h"
-#include "engine/io_failure.h"
-#include "engine/platform_files.h"
+#include "engine/files/io_failure.h"
+#include "engine/files/platform_files.h"
+#include "engine/numbers/extended.h"
+#include "engine/output/csv_output.h"
+#include "engine/reading/input_lines.h"
 #include "test_files.h"
 
 namespace vernolak {

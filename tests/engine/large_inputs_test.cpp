@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/conversion_run.h"
-#include "engine/coordinate_parse.h"
-#include "engine/extended.h"
+#include "engine/numbers/coordinate_parse.h"
+#include "engine/numbers/extended.h"
 #include "test_files.h"
 
 namespace vernolak {

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "engine/platform_files.h"
+#include "engine/files/platform_files.h"
 
 // The system's layer (system_files.cpp).
 namespace vernolak_system {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "../cli/run_command.h"
-#include "engine/platform_files.h"
+#include "engine/files/platform_files.h"
 
 namespace vernolak {
 namespace {

@@ -1,0 +1,314 @@
+#include "engine/expansion/block_library.h"
+
+#include <algorithm>
+
+#include "engine/reading/drawing_entities.h"
+
+namespace vernolak {
+
+BlockLibrary::BlockLibrary(const ConversionOptions& options) : options_(options) {}
+
+std::uint32_t BlockLibrary::NameIndex(const std::string& name) {
+    const auto [at, added] =
+        nameIndex_.emplace(CaseBlindKey(name), static_cast<std::uint32_t>(names_.size()));
+    if (added) names_.push_back(name);
+    return at->second;
+}
+
+void BlockLibrary::BeginBlock(const BlockHeader& header) {
+    EndBlock();
+    const std::uint32_t name = NameIndex(header.nameTooLong ? "..." : header.name);
+    // The first block of a name is the one that references find.
+    if (header.nameTooLong || blockOfName_.contains(name)) return;
+    current_ = static_cast<std::int32_t>(blocks_.size());
+    blockOfName_.emplace(name, current_);
+    Block block;
+    block.base = header.base;
+    block.name = name;
+    block.firstItem = items_.size();
+    blocks_.push_back(block);
+}
+
+void BlockLibrary::EndBlock() {
+    EndPolyline();
+    current_ = -1;
+}
+
+void BlockLibrary::AddItem(Kind kind, std::size_t index) {
+    items_.push_back({kind, static_cast<std::uint32_t>(index)});
+    ++blocks_[static_cast<std::size_t>(current_)].itemCount;
+}
+
+void BlockLibrary::BeginPolyline(const PolylineHeader& header) {
+    EndPolyline();
+    if (current_ < 0) return;
+    StoredPolyline polyline;
+    polyline.shape.flags = header.flags;
+    polyline.shape.elevation = header.elevationPoint.z;
+    polyline.shape.extrusion = header.extrusion;
+    polyline.firstVertex = vertices_.size();
+    AddItem(Kind::Polyline, polylines_.size());
+    polylines_.push_back(polyline);
+    polylineOpen_ = true;
+}
+
+void BlockLibrary::AddVertex(const VertexData& vertex) {
+    if (!polylineOpen_) return;
+    vertices_.push_back(vertex);
+    ++polylines_.back().vertexCount;
+}
+
+void BlockLibrary::EndPolyline() {
+    if (!polylineOpen_) return;
+    polylineOpen_ = false;
+    StoredPolyline& polyline = polylines_.back();
+    polyline.rows = PolylineRows::Count(polyline.shape, vertices_.data() + polyline.firstVertex,
+                                        polyline.vertexCount, options_.arcTolerance);
+}
+
+void BlockLibrary::AddLightweightPolyline(const LightweightPolylineData& lightweight) {
+    EndPolyline();
+    if (current_ < 0) return;
+    StoredPolyline polyline;
+    polyline.shape.lightweight = true;
+    polyline.shape.flags = lightweight.flags;
+    polyline.shape.extrusion = lightweight.extrusion;
+    polyline.firstVertex = vertices_.size();
+    polyline.vertexCount = lightweight.vertices.size();
+    vertices_.insert(vertices_.end(), lightweight.vertices.begin(), lightweight.vertices.end());
+    polyline.rows = PolylineRows::Count(polyline.shape, vertices_.data() + polyline.firstVertex,
+                                        polyline.vertexCount, options_.arcTolerance);
+    AddItem(Kind::Polyline, polylines_.size());
+    polylines_.push_back(polyline);
+}
+
+void BlockLibrary::AddInsert(const InsertData& insert) {
+    EndPolyline();
+    if (current_ < 0) return;
+    BlockReference reference;
+    reference.name = NameIndex(insert.nameTooLong ? "..." : insert.name);
+    reference.placement = insert.placement;
+    reference.columns = insert.columns;
+    reference.rows = insert.rows;
+    reference.columnSpacing = insert.columnSpacing;
+    reference.rowSpacing = insert.rowSpacing;
+    AddItem(Kind::Reference, references_.size());
+    references_.push_back(reference);
+}
+
+void BlockLibrary::AddSpline(SplineData&& spline, SplineForm form) {
+    EndPolyline();
+    if (current_ < 0) return;
+    const std::uint64_t rows = SplineRowCount(spline, form, options_.splineTolerance);
+    if (form == SplineForm::Unreadable) return;
+    AddItem(Kind::Spline, splines_.size());
+    splines_.push_back({std::move(spline), form, rows});
+}
+
+void BlockLibrary::Finish() {
+    EndBlock();
+    for (BlockReference& reference : references_) {
+        const auto found = blockOfName_.find(reference.name);
+        reference.block = found == blockOfName_.end() ? -1 : found->second;
+    }
+    FindBlocksThatContainThemselves();
+}
+
+BlockReference BlockLibrary::Resolve(const InsertData& insert) {
+    BlockReference reference;
+    reference.name = NameIndex(insert.nameTooLong ? "..." : insert.name);
+    const auto found = blockOfName_.find(reference.name);
+    reference.block = found == blockOfName_.end() ? -1 : found->second;
+    reference.placement = insert.placement;
+    reference.columns = insert.columns;
+    reference.rows = insert.rows;
+    reference.columnSpacing = insert.columnSpacing;
+    reference.rowSpacing = insert.rowSpacing;
+    return reference;
+}
+
+void BlockLibrary::FindBlocksThatContainThemselves() {
+    // Tarjan's strongly connected components, without recursion (chains of
+    // references may be as long as the drawing): a block in a component of
+    // more than one block, or that refers to itself, contains itself.
+    constexpr std::uint32_t kUnvisited = UINT32_MAX;
+    const std::size_t count = blocks_.size();
+    std::vector<std::uint32_t> order(count, kUnvisited), low(count, 0);
+    std::vector<bool> onStack(count, false);
+    std::vector<std::uint32_t> stack;
+    struct Frame {
+        std::uint32_t block;
+        std::uint64_t nextItem;
+    };
+    std::vector<Frame> frames;
+    std::uint32_t counter = 0;
+    const auto visit = [&](std::uint32_t block) {
+        order[block] = low[block] = counter++;
+        stack.push_back(block);
+        onStack[block] = true;
+        frames.push_back({block, blocks_[block].firstItem});
+    };
+    for (std::uint32_t root = 0; root < count; ++root) {
+        if (order[root] != kUnvisited) continue;
+        visit(root);
+        while (!frames.empty()) {
+            Frame& frame = frames.back();
+            const std::uint32_t block = frame.block;
+            const Block& data = blocks_[block];
+            bool descended = false;
+            while (frame.nextItem < data.firstItem + data.itemCount) {
+                const Item item = items_[frame.nextItem++];
+                if (item.kind != Kind::Reference) continue;
+                const std::int32_t target = references_[item.index].block;
+                if (target < 0) continue;
+                const auto next = static_cast<std::uint32_t>(target);
+                if (next == block) blocks_[block].containsItself = true;
+                if (order[next] == kUnvisited) {
+                    visit(next);
+                    descended = true;
+                    break;
+                }
+                if (onStack[next]) low[block] = std::min(low[block], order[next]);
+            }
+            if (descended) continue;
+            frames.pop_back();
+            if (!frames.empty()) {
+                const std::uint32_t parent = frames.back().block;
+                low[parent] = std::min(low[parent], low[block]);
+            }
+            if (low[block] != order[block]) continue;
+            std::vector<std::uint32_t> component;
+            for (std::uint32_t member = kUnvisited; member != block;) {
+                member = stack.back();
+                stack.pop_back();
+                onStack[member] = false;
+                component.push_back(member);
+            }
+            if (component.size() > 1) {
+                for (const std::uint32_t member : component) blocks_[member].containsItself = true;
+            }
+        }
+    }
+}
+
+void BlockLibrary::Note(std::set<std::uint32_t>& noted, std::vector<std::string>& names,
+                        std::uint32_t name, const std::vector<std::string>& written) {
+    if (noted.insert(name).second) names.push_back(written[name]);
+}
+
+std::uint64_t BlockLibrary::CountRows(const BlockReference& reference, int depth,
+                                      ConversionReport& report) {
+    if (reference.block < 0) {
+        Note(notedMissing_, report.missingBlocks, reference.name, names_);
+        return 0;
+    }
+    const Block& block = blocks_[static_cast<std::size_t>(reference.block)];
+    if (block.containsItself) {
+        Note(notedSelfContaining_, report.selfContainingBlocks, block.name, names_);
+        return 0;
+    }
+    if (depth > kMostBlockNesting) {
+        Note(notedTooDeep_, report.blocksNestedTooDeep, block.name, names_);
+        return 0;
+    }
+    // A count that is missing, 0 or negative counts as 1.
+    const auto cells = [](std::int32_t n) { return n > 1 ? static_cast<std::uint64_t>(n) : 1u; };
+    return SaturatingMultiply(SaturatingMultiply(cells(reference.columns), cells(reference.rows)),
+                              CountBlockRows(reference.block, depth, report));
+}
+
+std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth,
+                                           ConversionReport& report) {
+    const std::uint64_t key = static_cast<std::uint64_t>(block) << 8 | static_cast<unsigned>(depth);
+    if (const auto known = rowsOfBlock_.find(key); known != rowsOfBlock_.end()) {
+        return known->second;
+    }
+    const Block& data = blocks_[static_cast<std::size_t>(block)];
+    std::uint64_t rows = 0;
+    for (std::uint64_t i = data.firstItem; i < data.firstItem + data.itemCount; ++i) {
+        const Item item = items_[i];
+        switch (item.kind) {
+            case Kind::Polyline:
+                rows = SaturatingAdd(rows, polylines_[item.index].rows);
+                break;
+            case Kind::Spline:
+                rows = SaturatingAdd(rows, splines_[item.index].rows);
+                break;
+            case Kind::Reference:
+                rows = SaturatingAdd(rows, CountRows(references_[item.index], depth + 1, report));
+                break;
+        }
+    }
+    rowsOfBlock_.emplace(key, rows);
+    return rows;
+}
+
+void BlockLibrary::WriteRows(const BlockReference& reference, int depth, const AffineMap& outer,
+                             ExpandedRows& rows, DxfInput& input) {
+    if (reference.block < 0 || depth > kMostBlockNesting) return;
+    const Block& block = blocks_[static_cast<std::size_t>(reference.block)];
+    // Counted before: a reference that writes nothing is not walked, so that
+    // no number of empty references can keep the run busy.
+    if (block.containsItself || CountBlockRows(reference.block, depth, rows.report()) == 0) return;
+    const std::int32_t columns = std::max(reference.columns, 1);
+    const std::int32_t rowCount = std::max(reference.rows, 1);
+    InsertPlacement placement = reference.placement;
+    placement.base = block.base;
+    for (std::int32_t row = 0; row < rowCount; ++row) {
+        for (std::int32_t column = 0; column < columns; ++column) {
+            placement.cellX = column * reference.columnSpacing;
+            placement.cellY = row * reference.rowSpacing;
+            WriteBlockRows(reference.block, depth, Compose(outer, InsertMap(placement)), rows,
+                           input);
+        }
+    }
+}
+
+const std::vector<BlockLibrary::Item>& BlockLibrary::WritingItems(std::int32_t block, int depth,
+                                                                  ConversionReport& report) {
+    const std::uint64_t key = static_cast<std::uint64_t>(block) << 8 | static_cast<unsigned>(depth);
+    if (const auto known = writingItems_.find(key); known != writingItems_.end()) {
+        return known->second;
+    }
+    std::vector<Item> writing;
+    const Block& data = blocks_[static_cast<std::size_t>(block)];
+    for (std::uint64_t i = data.firstItem; i < data.firstItem + data.itemCount; ++i) {
+        const Item item = items_[i];
+        if (item.kind != Kind::Reference ||
+            CountRows(references_[item.index], depth + 1, report) != 0) {
+            writing.push_back(item);
+        }
+    }
+    return writingItems_.emplace(key, std::move(writing)).first->second;
+}
+
+void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap& placement,
+                                  ExpandedRows& rows, DxfInput& input) {
+    for (const Item item : WritingItems(block, depth, rows.report())) {
+        switch (item.kind) {
+            case Kind::Polyline: {
+                // A long expansion still stops soon when the caller asks.
+                input.ThrowIfCancelled();
+                const StoredPolyline& polyline = polylines_[item.index];
+                PolylineRows writer(rows, polyline.shape, placement);
+                for (std::uint64_t v = 0; v < polyline.vertexCount; ++v) {
+                    writer.Add(vertices_[polyline.firstVertex + v]);
+                }
+                writer.End();
+                break;
+            }
+            case Kind::Spline: {
+                input.ThrowIfCancelled();
+                const StoredSpline& spline = splines_[item.index];
+                WriteSplineRows(rows, spline.data, spline.form, options_.splineTolerance,
+                                placement);
+                break;
+            }
+            case Kind::Reference:
+                WriteRows(references_[item.index], depth + 1, placement, rows, input);
+                break;
+        }
+    }
+}
+
+}  // namespace vernolak

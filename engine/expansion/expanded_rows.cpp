@@ -1,0 +1,142 @@
+#include "engine/expansion/expanded_rows.h"
+
+#include "engine/files/io_failure.h"
+#include "engine/geometry/bulge_arcs.h"
+
+namespace vernolak {
+
+ExpandedRows::ExpandedRows(CsvOutput& output, ConversionReport& report,
+                           const ConversionOptions& options)
+    : output_(output),
+      report_(report),
+      options_(options),
+      limited_(options.blocks || options.arcTolerance > 0.0 || options.splineTolerance > 0.0) {}
+
+void ExpandedRows::Reserve(std::uint64_t count) {
+    if (prepaid_ || !limited_) return;
+    // taken_ never passes the limit, so the subtraction cannot wrap.
+    if (count > options_.maxRows - taken_) {
+        throw IoFailure(ConversionStep::RowLimit, std::string(), std::error_code());
+    }
+    taken_ += count;
+}
+
+void ExpandedRows::WriteVertex(Point3 point) {
+    WriteVertexRow(output_, point.x, point.y, point.z);
+    ++report_.rows;
+}
+
+void ExpandedRows::WriteSeparator() { WriteSeparatorRow(output_); }
+
+bool PolylineRows::HasArcs(const PolylineShape& shape, double arcTolerance) {
+    return arcTolerance > 0.0 && (shape.lightweight || IsTwoDimensional(shape.flags));
+}
+
+PolylineRows::PolylineRows(ExpandedRows& rows, const PolylineShape& shape,
+                           const AffineMap& placement)
+    : rows_(rows), shape_(shape), placement_(placement) {
+    const ConversionOptions& options = rows.options();
+    if (HasArcs(shape, options.arcTolerance)) arcTolerance_ = options.arcTolerance;
+    if (options.world && (shape.lightweight || IsTwoDimensional(shape.flags))) {
+        ownToWorld_ = ArbitraryAxisMap(shape.extrusion);
+        if (!shape.lightweight) elevation_ = shape.elevation;
+    }
+}
+
+void PolylineRows::Emit(Point3 own) {
+    if (elevation_) own.z = *elevation_;
+    rows_.WriteVertex(Apply(placement_, Apply(ownToWorld_, own)));
+}
+
+void PolylineRows::EmitArc(const VertexData& from, Point3 to) {
+    if (arcTolerance_ == 0.0) return;
+    const BulgeArc arc(from.point, to, from.bulge, arcTolerance_);
+    for (std::uint64_t k = 1; k <= arc.PointCount(); ++k) Emit(arc.PointAt(k));
+}
+
+void PolylineRows::Add(const VertexData& vertex) {
+    std::uint64_t count = 1;
+    if (hasVertex_ && arcTolerance_ > 0.0) {
+        count = SaturatingAdd(
+            count,
+            BulgeArc(previous_.point, vertex.point, previous_.bulge, arcTolerance_).PointCount());
+    }
+    rows_.Reserve(count);
+    if (hasVertex_) {
+        EmitArc(previous_, vertex.point);
+    } else {
+        first_ = vertex;
+        hasVertex_ = true;
+    }
+    Emit(vertex.point);
+    previous_ = vertex;
+}
+
+void PolylineRows::End() {
+    const bool closes = (shape_.flags & 1) != 0 && hasVertex_;
+    std::uint64_t count = 1;
+    if (closes) {
+        count = SaturatingAdd(count, 1);
+        if (arcTolerance_ > 0.0) {
+            count = SaturatingAdd(
+                count, BulgeArc(previous_.point, first_.point, previous_.bulge, arcTolerance_)
+                           .PointCount());
+        }
+    }
+    rows_.Reserve(count);
+    if (closes) {
+        EmitArc(previous_, first_.point);
+        Emit(first_.point);
+    }
+    rows_.WriteSeparator();
+    if (hasVertex_) {
+        ++(shape_.lightweight ? rows_.report().lightweightPolylines : rows_.report().polylines);
+    }
+}
+
+std::uint64_t PolylineRows::Count(const PolylineShape& shape, const VertexData* vertices,
+                                  std::uint64_t count, double arcTolerance) {
+    std::uint64_t rows = SaturatingAdd(count, 1);
+    if (count == 0) return rows;
+    const bool arcs = HasArcs(shape, arcTolerance);
+    if ((shape.flags & 1) != 0) rows = SaturatingAdd(rows, 1);
+    if (!arcs) return rows;
+    for (std::uint64_t i = 0; i + 1 < count; ++i) {
+        rows = SaturatingAdd(rows, BulgeArc(vertices[i].point, vertices[i + 1].point,
+                                            vertices[i].bulge, arcTolerance)
+                                       .PointCount());
+    }
+    if ((shape.flags & 1) != 0) {
+        const VertexData& last = vertices[count - 1];
+        rows = SaturatingAdd(
+            rows, BulgeArc(last.point, vertices[0].point, last.bulge, arcTolerance).PointCount());
+    }
+    return rows;
+}
+
+std::uint64_t SplineRowCount(const SplineData& spline, SplineForm form, double tolerance) {
+    switch (form) {
+        case SplineForm::Curve:
+            return SaturatingAdd(SplinePoints(spline, tolerance).Count(), 1);
+        case SplineForm::FitPoints:
+            return SaturatingAdd(spline.fitPoints.size(), 1);
+        case SplineForm::Unreadable:
+            break;
+    }
+    return 0;
+}
+
+void WriteSplineRows(ExpandedRows& rows, const SplineData& spline, SplineForm form,
+                     double tolerance, const AffineMap& placement) {
+    const auto emit = [&](Point3 point) { rows.WriteVertex(Apply(placement, point)); };
+    if (form == SplineForm::Curve) {
+        SplinePoints(spline, tolerance).ForEach(emit);
+    } else if (form == SplineForm::FitPoints) {
+        for (const Point3& point : spline.fitPoints) emit(point);
+    } else {
+        return;
+    }
+    rows.WriteSeparator();
+}
+
+}  // namespace vernolak

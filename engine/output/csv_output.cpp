@@ -1,0 +1,158 @@
+#include "engine/output/csv_output.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "engine/conversion_options.h"
+#include "engine/files/io_failure.h"
+#include "engine/numbers/number_text.h"
+
+namespace vernolak {
+namespace {
+
+constexpr char kHeaderRow[] = "\"X\",\"Y\",\"Z\"\r\n";
+constexpr char kSeparatorRow[] = "\"\",\"\",\"\"\r\n";
+
+// A whole number of 128-byte units, at least one and at most the largest
+// block the options allow.
+std::size_t RoundBlockSize(std::size_t wanted) {
+    static_assert(CsvOutput::kBlockSize == kOutputBlockUnit);
+    if (wanted >= kLargestOutputBlockSize) return kLargestOutputBlockSize;
+    const std::size_t units = (wanted + CsvOutput::kBlockSize - 1) / CsvOutput::kBlockSize;
+    return std::max<std::size_t>(units, 1) * CsvOutput::kBlockSize;
+}
+
+}  // namespace
+
+CsvOutput::CsvOutput(CsvOutput&& other) noexcept { *this = std::move(other); }
+
+CsvOutput& CsvOutput::operator=(CsvOutput&& other) noexcept {
+    if (this != &other) {
+        if (IsOpen()) {
+            std::error_code ignored;
+            CloseFile(file_, ignored);
+        }
+        file_ = std::exchange(other.file_, kNoFile);
+        path_ = std::move(other.path_);
+        decimalSeparator_ = other.decimalSeparator_;
+        buffer_ = std::move(other.buffer_);
+        blockSize_ = std::exchange(other.blockSize_, 0);
+        fill_ = std::exchange(other.fill_, 0);
+        observer_ = std::exchange(other.observer_, nullptr);
+    }
+    return *this;
+}
+
+CsvOutput::~CsvOutput() {
+    if (IsOpen()) {
+        std::error_code ignored;
+        CloseFile(file_, ignored);
+    }
+}
+
+void CsvOutput::PassBlock(const char* bytes) {
+    std::error_code error;
+    if (!WriteFile(file_, bytes, blockSize_, error)) {
+        throw IoFailure(ConversionStep::WriteOutput, path_, error);
+    }
+}
+
+void CsvOutput::Add(const char* bytes, std::size_t size) {
+    while (size >= blockSize_ - fill_) {
+        const std::size_t part = blockSize_ - fill_;
+        std::memcpy(buffer_.get() + fill_, bytes, part);
+        bytes += part;
+        size -= part;
+        fill_ = 0;  // the block is gone whether or not the file takes it
+        PassBlock(buffer_.get());
+    }
+    std::memcpy(buffer_.get() + fill_, bytes, size);
+    fill_ += size;
+}
+
+void CsvOutput::Start(FileHandle file, const std::string& path, char decimalSeparator,
+                      std::size_t blockSize) {
+    file_ = file;
+    path_ = path;
+    decimalSeparator_ = decimalSeparator;
+    blockSize_ = RoundBlockSize(blockSize);
+    buffer_.reset(new char[blockSize_]);
+}
+
+CsvOutput CreateCsvOutput(const std::string& CsvPath, char decimalSeparator,
+                          std::size_t blockSize) {
+    std::error_code error;
+    CsvOutput output;
+    const FileHandle file = CreateFileForWriting(CsvPath, error);
+    if (file == kNoFile) throw IoFailure(ConversionStep::CreateOutput, CsvPath, error);
+    output.Start(file, CsvPath, decimalSeparator, blockSize);
+    return output;
+}
+
+CsvOutput CreateCsvStandardOutput(const std::string& name, char decimalSeparator,
+                                  std::size_t blockSize) {
+    std::error_code error;
+    CsvOutput output;
+    const FileHandle file = OpenStandardStream(StandardStream::Output, error);
+    if (file == kNoFile) throw IoFailure(ConversionStep::CreateOutput, name, error);
+    output.Start(file, name, decimalSeparator, blockSize);
+    return output;
+}
+
+void WatchRows(CsvOutput& output, RowObserver* observer) { output.observer_ = observer; }
+
+void WriteHeaderRow(CsvOutput& output) { output.Add(kHeaderRow, sizeof kHeaderRow - 1); }
+
+void WriteSeparatorRow(CsvOutput& output) {
+    output.Add(kSeparatorRow, sizeof kSeparatorRow - 1);
+    if (output.observer_ != nullptr) output.observer_->OnSeparatorRow();
+}
+
+void WriteVertexRow(CsvOutput& output, double X, double Y, double Z, const VertexTexts* texts) {
+    // Each text may write past its end, into the room the next one takes.
+    // The row is written in the block itself where the block has that room.
+    constexpr std::size_t kRowRoom = 2 * kMaxCoordinateText + 2 + kCoordinateTextRoom;
+    char row[kRowRoom];
+    const bool inPlace = output.blockSize_ - output.fill_ >= kRowRoom;
+    char* const start = inPlace ? output.buffer_.get() + output.fill_ : row;
+    char* p = start;
+    const char separator = output.decimalSeparator_;
+    static const VertexTexts kNoTexts{};
+    const VertexTexts& known = texts != nullptr ? *texts : kNoTexts;
+    p += FormatCoordinateWithRoom(X, known[0], separator, p);
+    *p++ = ',';
+    p += FormatCoordinateWithRoom(Y, known[1], separator, p);
+    *p++ = ',';
+    p += FormatCoordinateWithRoom(Z, known[2], separator, p);
+    *p++ = '\r';
+    *p++ = '\n';
+    // A row is shorter than its room, so one written in place never fills
+    // the block: the block is passed by the next Add that reaches its end.
+    static_assert(3 * kMaxCoordinateText + 4 < kRowRoom);
+    if (inPlace) {
+        output.fill_ += static_cast<std::size_t>(p - start);
+    } else {
+        output.Add(row, static_cast<std::size_t>(p - row));
+    }
+    if (output.observer_ != nullptr) output.observer_->OnVertexRow(X, Y, Z);
+}
+
+void CloseCsvOutput(CsvOutput& output) {
+    if (!output.IsOpen()) {
+        throw IoFailure(ConversionStep::CloseOutput, output.path_,
+                        std::make_error_code(std::errc::bad_file_descriptor));
+    }
+    std::error_code error;
+    if (output.fill_ != 0) {
+        const std::size_t fill = std::exchange(output.fill_, 0);
+        if (!WriteFile(output.file_, output.buffer_.get(), fill, error)) {
+            throw IoFailure(ConversionStep::CloseOutput, output.path_, error);
+        }
+    }
+    if (!CloseFile(std::exchange(output.file_, kNoFile), error)) {
+        throw IoFailure(ConversionStep::CloseOutput, output.path_, error);
+    }
+}
+
+}  // namespace vernolak

@@ -1,0 +1,86 @@
+// The output side of a conversion: the CSV file, its four row forms (header,
+// vertex, closing, separator), every row ended by CR LF, passed to the file in
+// blocks of a fixed size, 128 bytes unless the run asks for larger ones.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "engine/files/platform_files.h"
+#include "engine/numbers/number_text.h"
+#include "engine/row_observer.h"
+
+namespace vernolak {
+
+class CsvOutput {
+  public:
+    // The unit of every block size: a block is a whole number of these.
+    static constexpr std::size_t kBlockSize = 128;
+
+    CsvOutput() = default;
+    CsvOutput(CsvOutput&& other) noexcept;
+    CsvOutput& operator=(CsvOutput&& other) noexcept;
+    ~CsvOutput();  // releases the file without writing, should a run not have closed it
+
+    bool IsOpen() const { return file_ != kNoFile; }
+
+  private:
+    friend CsvOutput CreateCsvOutput(const std::string& CsvPath, char decimalSeparator,
+                                     std::size_t blockSize);
+    friend CsvOutput CreateCsvStandardOutput(const std::string& name, char decimalSeparator,
+                                             std::size_t blockSize);
+    void Start(FileHandle file, const std::string& path, char decimalSeparator,
+               std::size_t blockSize);
+    friend void WatchRows(CsvOutput& output, RowObserver* observer);
+    friend void WriteHeaderRow(CsvOutput& output);
+    friend void WriteVertexRow(CsvOutput& output, double X, double Y, double Z,
+                               const VertexTexts* texts);
+    friend void WriteSeparatorRow(CsvOutput& output);
+    friend void CloseCsvOutput(CsvOutput& output);
+
+    void Add(const char* bytes, std::size_t size);
+    void PassBlock(const char* bytes);
+
+    FileHandle file_ = kNoFile;
+    std::string path_;
+    char decimalSeparator_ = '.';
+    std::unique_ptr<char[]> buffer_;
+    std::size_t blockSize_ = 0;
+    std::size_t fill_ = 0;
+    RowObserver* observer_ = nullptr;
+};
+
+// Creates the file at CsvPath, or empties the file there; numbers are written
+// with decimalSeparator. Raises IoFailure (CreateOutput) when the folder is
+// missing, a directory or a read-only file stands there, or access is denied;
+// nothing is changed or left open then. The CSV is passed to the file in
+// blocks of blockSize bytes, rounded up to a multiple of kBlockSize.
+CsvOutput CreateCsvOutput(const std::string& CsvPath, char decimalSeparator,
+                          std::size_t blockSize = CsvOutput::kBlockSize);
+
+// The same over the process's standard output, reported under name; closing
+// the output leaves the process's standard output open.
+CsvOutput CreateCsvStandardOutput(const std::string& name, char decimalSeparator,
+                                  std::size_t blockSize = CsvOutput::kBlockSize);
+
+// Lets observer see every vertex, closing and separator row written from now
+// on, after its bytes have been added; null stops it.
+void WatchRows(CsvOutput& output, RowObserver* observer);
+
+// The rows. Each raises IoFailure (WriteOutput) when the file refuses a full
+// block; that block is dropped and the file stays open.
+void WriteHeaderRow(CsvOutput& output);
+// A vertex row takes the texts that the parse knew for X, Y and Z, where
+// they are still the texts of these values (see CoordinateText).
+void WriteVertexRow(CsvOutput& output, double X, double Y, double Z,
+                    const VertexTexts* texts = nullptr);
+void WriteSeparatorRow(CsvOutput& output);
+
+// Passes the bytes still buffered to the file and closes it. When that last
+// write fails it raises IoFailure (CloseOutput) and leaves the file open with
+// an empty buffer, so that a second call closes it. Raises IoFailure on an
+// output that is not open.
+void CloseCsvOutput(CsvOutput& output);
+
+}  // namespace vernolak

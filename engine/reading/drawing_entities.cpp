@@ -1,0 +1,226 @@
+#include "engine/reading/drawing_entities.h"
+
+#include "engine/numbers/coordinate_parse.h"
+#include "engine/numbers/text_bytes.h"
+#include "engine/reading/entity_readers.h"
+#include "engine/reading/group_pairs.h"
+
+namespace vernolak {
+namespace {
+
+// An integer group: its value when it parses, else 0.
+std::int32_t IntegerOf(const DxfLine& value) {
+    if (value.empty()) return 0;
+    const ParsedInteger parsed = ParseInteger(value);
+    return parsed.succeeded ? parsed.value : 0;
+}
+
+// Groups 10/20/30 (plus offset: 11/21/31, 210/220/230 with offset 200).
+double* CoordinateOf(Point3& point, std::int32_t code, std::int32_t offset) {
+    if (code == 10 + offset) return &point.x;
+    if (code == 20 + offset) return &point.y;
+    if (code == 30 + offset) return &point.z;
+    return nullptr;
+}
+
+// Reads the groups of an entity to the next group-0 pair, handing each to
+// take(code, value), which returns false once an overflow ends the groups
+// that count; the rest are read and passed over.
+template <typename Take>
+bool ReadGroups(PairCursor& cursor, Take&& take) {
+    bool taking = true;
+    while (cursor.Next()) {
+        if (cursor.code() == 0) return true;
+        if (taking) taking = take(cursor.code(), cursor.value());
+    }
+    return false;
+}
+
+bool ReadNamedBody(PairCursor& cursor, std::string& name, bool& nameTooLong, Point3& point,
+                   const auto& more) {
+    bool named = false;
+    return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
+        if (code == 2 && !named) {
+            named = true;
+            nameTooLong = value.IsLong();
+            name = BlockNameOf(value);
+            return true;
+        }
+        if (double* target = CoordinateOf(point, code, 0)) return StoreCoordinate(value, *target);
+        return more(code, value);
+    });
+}
+
+}  // namespace
+
+bool PairCursor::Next() {
+    if (AtEndOfInput(input_)) return false;
+    ReadGroupPair(input_, CodeLine_, ValueLine_);
+    code_ = ParseGroupCode(CodeLine_);
+    return true;
+}
+
+bool NamesEntity(const DxfLine& value, std::string_view upperName) {
+    if (value.IsLong()) return false;
+    std::string_view text = value.view();
+    text = text.substr(0, text.find('\0'));
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (text.size() != upperName.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (AsciiUpper(text[i]) != upperName[i]) return false;
+    }
+    return true;
+}
+
+std::string BlockNameOf(const DxfLine& value) {
+    if (value.IsLong()) return {};
+    const std::string_view text = value.view();
+    return std::string(text.substr(0, text.find('\0')));
+}
+
+std::string CaseBlindKey(std::string_view name) {
+    std::string key(name);
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (IsShiftJisLeadByte(static_cast<unsigned char>(key[i]))) {
+            ++i;  // its second byte is no letter of its own
+        } else {
+            key[i] = AsciiUpper(key[i]);
+        }
+    }
+    return key;
+}
+
+bool ReadPolylineHeaderData(PairCursor& cursor, PolylineHeader& header) {
+    return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
+        if (code == 70) {
+            header.flags |= IntegerOf(value);
+            return true;
+        }
+        if (double* target = CoordinateOf(header.elevationPoint, code, 0)) {
+            return StoreCoordinate(value, *target);
+        }
+        if (double* target = CoordinateOf(header.extrusion, code, 200)) {
+            return StoreCoordinate(value, *target);
+        }
+        return true;
+    });
+}
+
+bool ReadVertexData(PairCursor& cursor, VertexData& vertex) {
+    return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
+        if (code == 42) return StoreCoordinate(value, vertex.bulge);
+        if (double* target = CoordinateOf(vertex.point, code, 0))
+            return StoreCoordinate(value, *target);
+        return true;
+    });
+}
+
+bool ReadLightweightPolylineData(PairCursor& cursor, LightweightPolylineData& polyline) {
+    // As the classic lightweight reader: group 10 starts a vertex, 20 is the
+    // latest vertex's Y, 38 the Z of the vertices that follow; 42 is the
+    // latest vertex's bulge.
+    double elevation = 0.0;
+    return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
+        std::vector<VertexData>& vertices = polyline.vertices;
+        switch (code) {
+            case 10:
+                vertices.push_back({{0.0, 0.0, elevation}, 0.0});
+                return StoreCoordinate(value, vertices.back().point.x);
+            case 20:
+                return vertices.empty() || StoreCoordinate(value, vertices.back().point.y);
+            case 38:
+                return StoreCoordinate(value, elevation);
+            case 42:
+                return vertices.empty() || StoreCoordinate(value, vertices.back().bulge);
+            case 70:
+                polyline.flags |= IntegerOf(value);
+                return true;
+            default:
+                break;
+        }
+        if (double* target = CoordinateOf(polyline.extrusion, code, 200)) {
+            return StoreCoordinate(value, *target);
+        }
+        return true;
+    });
+}
+
+bool ReadInsertData(PairCursor& cursor, InsertData& insert) {
+    InsertPlacement& placement = insert.placement;
+    return ReadNamedBody(cursor, insert.name, insert.nameTooLong, placement.insertion,
+                         [&](std::int32_t code, const DxfLine& value) {
+                             switch (code) {
+                                 case 41:
+                                     return StoreCoordinate(value, placement.scale.x);
+                                 case 42:
+                                     return StoreCoordinate(value, placement.scale.y);
+                                 case 43:
+                                     return StoreCoordinate(value, placement.scale.z);
+                                 case 50:
+                                     return StoreCoordinate(value, placement.rotationDegrees);
+                                 case 44:
+                                     return StoreCoordinate(value, insert.columnSpacing);
+                                 case 45:
+                                     return StoreCoordinate(value, insert.rowSpacing);
+                                 case 70:
+                                     insert.columns = IntegerOf(value);
+                                     return true;
+                                 case 71:
+                                     insert.rows = IntegerOf(value);
+                                     return true;
+                                 default:
+                                     break;
+                             }
+                             if (double* target = CoordinateOf(placement.extrusion, code, 200)) {
+                                 return StoreCoordinate(value, *target);
+                             }
+                             return true;
+                         });
+}
+
+bool ReadSplineData(PairCursor& cursor, SplineData& spline) {
+    return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
+        switch (code) {
+            case 70:
+                spline.flags = IntegerOf(value);
+                return true;
+            case 71:
+                spline.degree = IntegerOf(value);
+                return true;
+            case 40:
+                spline.knots.push_back(0.0);
+                return StoreCoordinate(value, spline.knots.back());
+            case 41:
+                spline.weights.push_back(1.0);
+                return StoreCoordinate(value, spline.weights.back());
+            case 10:
+                spline.controlPoints.emplace_back();
+                return StoreCoordinate(value, spline.controlPoints.back().x);
+            case 11:
+                spline.fitPoints.emplace_back();
+                return StoreCoordinate(value, spline.fitPoints.back().x);
+            default:
+                break;
+        }
+        // 20/30 and 21/31 complete the latest point of their kind.
+        if ((code == 20 || code == 30) && !spline.controlPoints.empty()) {
+            return StoreCoordinate(value, *CoordinateOf(spline.controlPoints.back(), code, 0));
+        }
+        if ((code == 21 || code == 31) && !spline.fitPoints.empty()) {
+            return StoreCoordinate(value, *CoordinateOf(spline.fitPoints.back(), code, 1));
+        }
+        return true;
+    });
+}
+
+bool ReadBlockHeader(PairCursor& cursor, BlockHeader& block) {
+    return ReadNamedBody(cursor, block.name, block.nameTooLong, block.base,
+                         [](std::int32_t, const DxfLine&) { return true; });
+}
+
+bool SkipEntity(PairCursor& cursor) {
+    return ReadGroups(cursor, [](std::int32_t, const DxfLine&) { return true; });
+}
+
+}  // namespace vernolak

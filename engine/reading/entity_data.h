@@ -1,0 +1,49 @@
+// What the reading of a drawing as it comes hands on to the rows: the
+// numbers of each entity that writing its points takes, as read and not yet
+// placed. One home for them, so that the readers fill them in and the
+// expansion into rows takes them without either knowing the other.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/geometry/transforms.h"
+
+namespace vernolak {
+
+struct PolylineHeader {
+    std::int32_t flags = 0;  // group 70, every value that parses OR-ed together
+    Point3 elevationPoint;   // 10/20/30; its Z is the elevation of a 2D polyline
+    Point3 extrusion{0.0, 0.0, 1.0};
+};
+
+// A 2D polyline: none of the 3D polyline, 3D mesh and polyface flags.
+inline bool IsTwoDimensional(std::int32_t flags) { return (flags & (8 | 16 | 64)) == 0; }
+
+struct VertexData {
+    Point3 point;
+    double bulge = 0.0;
+};
+
+struct LightweightPolylineData {
+    std::int32_t flags = 0;
+    Point3 extrusion{0.0, 0.0, 1.0};
+    std::vector<VertexData> vertices;
+};
+
+struct InsertData {
+    std::string name;  // as written
+    bool nameTooLong = false;
+    InsertPlacement placement;  // its base point is the block's, filled in later
+    std::int32_t columns = 1, rows = 1;
+    double columnSpacing = 0.0, rowSpacing = 0.0;
+};
+
+struct BlockHeader {
+    std::string name;
+    bool nameTooLong = false;
+    Point3 base;
+};
+
+}  // namespace vernolak

@@ -1,0 +1,4 @@
+// The reading, above the numbers.
+#pragma once
+
+#include "engine/numbers/digits.h"
