@@ -7,12 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "engine/row_observer.h"
 #include "engine/row_words.h"
+#include "engine/text/code_pages.h"
 
 namespace vernolak {
 
@@ -59,6 +61,10 @@ struct ConversionOptions {
     // (separator rows included) is refused (ConversionStep::RowLimit), each
     // entity's rows counted before any of them is written.
     std::uint64_t maxRows = kDefaultMaxRows;
+    // The code page of the drawing's texts (layer and block names), in place
+    // of the one the drawing names: its $DWGCODEPAGE before AutoCAD 2007
+    // ($ACADVER below AC1021), UTF-8 from then on.
+    std::optional<CodePage> encoding = std::nullopt;
     // When set, the run checks this flag once per read block of the drawing
     // and, once it is true, stops as after a failure (ConversionStep::Cancelled):
     // the CSV file it created is removed. The window never sets it.
@@ -195,6 +201,12 @@ struct ConversionReport {
     std::vector<Layer> layers;
     bool layerFilter = false;   // the options keep or leave out layers by pattern
     bool entityFilter = false;  // the options keep only some entities (layers or space)
+
+    // The code page the drawing's texts were read in (the reading as it
+    // comes reads the header that names it), and the byte sequences of
+    // those texts that were no character of it, each written as U+FFFD.
+    CodePage codePage = kDefaultDrawingCodePage;
+    std::uint64_t undecodableTexts = 0;
 };
 
 // A short English phrase for a step, such as "cannot create the output".

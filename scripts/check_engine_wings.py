@@ -7,6 +7,7 @@ only wings beneath it. The order, from the bottom:
 
   numbers    the number types, the coordinate parse, the number text, the
              engine's own trigonometry
+  text       the code pages and the decoder of the drawing's texts
   words      engine/conversion_options.h and engine/row_observer.h: what a
              run is asked and what it reports, shared by every wing above
   files      the platform file layer and IoFailure
@@ -28,7 +29,7 @@ import pathlib
 import re
 import sys
 
-ORDER = ["numbers", "words", "files", "geometry", "output", "reading", "expansion", "run"]
+ORDER = ["numbers", "text", "words", "files", "geometry", "output", "reading", "expansion", "run"]
 RANK = {wing: rank for rank, wing in enumerate(ORDER)}
 WORDS = {"conversion_options.h", "conversion_options.cpp", "row_observer.h", "row_words.h", "row_words.cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"(engine/[^"]+)"', re.M)
