@@ -230,6 +230,18 @@ SPLINE_CASES = [  # (degree, control points, weights or None, knots or None, tol
      [0, 1, 2, 3, 4, 5, 6, 7, 8], 0.001),  # not clamped
     (2, [(0, 0, 0), (1, 1, 0), (2, 0, 0), (3, 1, 0)], [2, 1, 3, 1],
      [0, 0, 0, 0.5, 1.5, 1.5, 1.5], 0.001),
+    # The domain's first knot repeated degree + 1 times after a knot before
+    # it: the curve starts at the second control point.
+    (2, [(0, 0, 0), (10, 0, 0), (10, 10, 0), (20, 10, 0), (30, 0, 0)], None,
+     [-1, 0, 0, 0, 1, 2, 2, 2], 0.01),
+    # Uneven weights: the curve runs through its parameter at very uneven
+    # speed; the points follow the curve, not the parameter (a few dozen
+    # rows, where one bound for the whole span asked for hundreds of
+    # thousands).
+    (2, [(0, 0, 0), (15, 10, 0), (30, 0, 0)], [0.01, 1, 100], None, 0.01, 60),
+    (2, [(0, 0, 0), (15, 10, 0), (30, 0, 0)], [0.001, 1, 1000], None, 0.01, 60),
+    (3, [(0, 0, 0), (5, 10, 0), (20, 10, 0), (30, 0, 0), (35, 5, 1)], [1, 0.01, 50, 0.2, 3],
+     None, 0.001, 2000),
 ]
 
 
@@ -260,13 +272,13 @@ def test_splines(converter, folder):
     path = os.path.join(folder, "splines.dxf")
     doc = ezdxf.new("R2000")
     curves = []
-    for degree, points, weights, knots, _ in SPLINE_CASES:
+    for degree, points, weights, knots, *_ in SPLINE_CASES:
         spline = doc.modelspace().add_open_spline(points, degree=degree, knots=knots)
         if weights:
             spline.weights = weights
         curves.append(spline.construction_tool())
     doc.saveas(path)
-    for number, (degree, points, weights, knots, tolerance) in enumerate(SPLINE_CASES):
+    for number, (degree, points, weights, knots, tolerance, *most) in enumerate(SPLINE_CASES):
         got, _ = convert(converter, path, [f"--splines={tolerance}"], folder)
         rows = got[number]
         curve = curves[number]
@@ -286,6 +298,8 @@ def test_splines(converter, folder):
         off = max(nearest_on_curve(curve, row, samples) for row in rows[1:-1])
         if off > 1e-9 * scale:
             fail(f"{where}: a row lies {off} off the curve")
+        if most and len(rows) > most[0]:
+            fail(f"{where}: {len(rows)} points, where {most[0]} are plenty")
         print(f"{where}: {len(rows)} points, strays {strays:.3g} <= {tolerance}")
 
 

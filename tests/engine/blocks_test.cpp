@@ -368,6 +368,46 @@ TEST(SplineReading, AClosedSplineRunsAsItsCurveAndATinyToleranceIsRefused) {
     EXPECT_EQ(refused.report.failedStep, ConversionStep::RowLimit);
 }
 
+TEST(SplinePointsEnds, AnEndKnotRepeatedPastTheDegreeStillGivesTheCurvesEnd) {
+    // Degree 2 through (0,0) (10,0) (10,10) (20,10) (30,0): where the
+    // domain's first or last knot is repeated degree + 1 times with a knot
+    // beyond it, the curve starts or ends at the inner control point.
+    struct Case {
+        const char* name;
+        std::int32_t degree;
+        std::vector<double> knots;
+        std::vector<Point3> points;
+        Point3 first, last;
+    };
+    const std::vector<Point3> five = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {20, 10, 0}, {30, 0, 0}};
+    const std::vector<Case> cases = {
+        {"clamped", 2, {0, 0, 0, 1, 2, 3, 3, 3}, five, {0, 0, 0}, {30, 0, 0}},
+        {"a knot before the start", 2, {-1, 0, 0, 0, 1, 2, 2, 2}, five, {10, 0, 0}, {30, 0, 0}},
+        {"a knot after the end", 2, {0, 0, 0, 1, 2, 2, 2, 3}, five, {0, 0, 0}, {20, 10, 0}},
+        {"degree 1, an empty first span",
+         1,
+         {0, 0, 0, 1, 2},
+         {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}},
+         {10, 0, 0},
+         {10, 10, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SplineData spline;
+        spline.degree = c.degree;
+        spline.knots = c.knots;
+        spline.controlPoints = c.points;
+        ASSERT_EQ(ClassifySpline(spline), SplineForm::Curve);
+        std::vector<Point3> points;
+        SplinePoints(spline, 0.01).ForEach([&](Point3 point) { points.push_back(point); });
+        ASSERT_GE(points.size(), 2u);
+        EXPECT_EQ(points.front().x, c.first.x);
+        EXPECT_EQ(points.front().y, c.first.y);
+        EXPECT_EQ(points.back().x, c.last.x);
+        EXPECT_EQ(points.back().y, c.last.y);
+    }
+}
+
 TEST(DrawingWarningNames, EveryWarningHasItsOwnName) {
     std::vector<std::string> names;
     for (int w = 0; w <= static_cast<int>(DrawingWarning::UnreadableSplines); ++w) {
