@@ -78,7 +78,9 @@ AffineMap ArbitraryAxisMap(Point3 extrusion) {
 }
 
 AffineMap InsertMap(const InsertPlacement& placement) {
-    const double radians = placement.rotationDegrees * (std::numbers::pi / 180.0);
+    // Whole turns go first, in degrees, where the remainder is exact: a large
+    // angle in radians would keep few of its digits below a turn.
+    const double radians = std::fmod(placement.rotationDegrees, 360.0) * (std::numbers::pi / 180.0);
     const double c = PortableCos(radians);
     const double s = PortableSin(radians);
     const Point3 scale = placement.scale;

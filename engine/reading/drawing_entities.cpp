@@ -117,15 +117,16 @@ bool ReadVertexData(PairCursor& cursor, VertexData& vertex) {
 }
 
 bool ReadLightweightPolylineData(PairCursor& cursor, LightweightPolylineData& polyline) {
-    // As the classic lightweight reader: group 10 starts a vertex, 20 is the
-    // latest vertex's Y, 38 the Z of the vertices that follow; 42 is the
-    // latest vertex's bulge.
+    // Group 10 starts a vertex, 20 is the latest vertex's Y, 42 its bulge;
+    // 38, the elevation, is the Z of every vertex wherever it stands (the
+    // classic lightweight reader, which writes each vertex as it completes,
+    // gives it only to the vertices after it).
     double elevation = 0.0;
-    return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
+    const bool more = ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
         std::vector<VertexData>& vertices = polyline.vertices;
         switch (code) {
             case 10:
-                vertices.push_back({{0.0, 0.0, elevation}, 0.0});
+                vertices.push_back({{0.0, 0.0, 0.0}, 0.0});
                 return StoreCoordinate(value, vertices.back().point.x);
             case 20:
                 return vertices.empty() || StoreCoordinate(value, vertices.back().point.y);
@@ -144,6 +145,8 @@ bool ReadLightweightPolylineData(PairCursor& cursor, LightweightPolylineData& po
         }
         return true;
     });
+    for (VertexData& vertex : polyline.vertices) vertex.point.z = elevation;
+    return more;
 }
 
 bool ReadInsertData(PairCursor& cursor, InsertData& insert) {

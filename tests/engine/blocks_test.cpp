@@ -13,6 +13,7 @@
 #include "engine/drawing_warnings.h"
 #include "engine/geometry/bulge_arcs.h"
 #include "engine/geometry/nurbs_splines.h"
+#include "engine/geometry/transforms.h"
 #include "test_files.h"
 
 namespace vernolak {
@@ -233,6 +234,9 @@ TEST(WorldCoordinates, TwoDimensionalPolylinesLeaveTheirOwnPlane) {
          Polyline(Vertex("2", "3"), 0, "30\n4\n210\n1\n220\n0\n230\n0\n"), "4,2,3\n"},
         {"a lightweight polyline with its elevation",
          "0\nLWPOLYLINE\n38\n5\n10\n2\n20\n3\n210\n0\n220\n0\n230\n-1\n", "-2,3,-5\n"},
+        {"a lightweight polyline's elevation after its vertices is theirs too",
+         "0\nLWPOLYLINE\n10\n2\n20\n3\n10\n4\n20\n5\n38\n5\n210\n0\n220\n0\n230\n-1\n",
+         "-2,3,-5\n-4,5,-5\n"},
     };
     ConversionOptions options;
     options.world = true;
@@ -242,6 +246,24 @@ TEST(WorldCoordinates, TwoDimensionalPolylinesLeaveTheirOwnPlane) {
         const Converted converted = Convert(Drawing("", c.entities), options);
         ASSERT_TRUE(converted.report.succeeded);
         EXPECT_EQ(converted.csv, Crlf(kHeader + c.rows + kSeparator));
+    }
+}
+
+TEST(WorldCoordinates, WholeTurnsOfARotationGoFirstInDegrees) {
+    // 1e15 degrees is 280 degrees and some whole turns: placed exactly as
+    // 280, where the angle in radians would be off by 5e-4.
+    const double angles[][2] = {{1e15, 280}, {-1e15, -280}, {765, 45}, {-3600, 0}};
+    for (const auto& angle : angles) {
+        SCOPED_TRACE(angle[0]);
+        InsertPlacement turned, reduced;
+        turned.rotationDegrees = angle[0];
+        reduced.rotationDegrees = angle[1];
+        turned.insertion = reduced.insertion = {5, 6, 7};
+        turned.base = reduced.base = {1, 2, 3};
+        const AffineMap a = InsertMap(turned), b = InsertMap(reduced);
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c) EXPECT_EQ(a.m[r][c], b.m[r][c]);
+        }
     }
 }
 
