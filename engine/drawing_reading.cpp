@@ -37,6 +37,7 @@ bool HasBulge(const VertexData& vertex) {
 bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionOptions& options) {
     bool more = cursor.Next();
     bool polylineOpen = false;
+    std::int32_t polylineFlags = 0;
     while (more) {
         if (cursor.code() != 0) {
             more = cursor.Next();
@@ -46,8 +47,9 @@ bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionO
         if (polylineOpen) {
             if (NamesEntity(name, "VERTEX")) {
                 VertexData vertex;
-                more = ReadVertexData(cursor, vertex);
-                sink.AddVertex(vertex);
+                std::int32_t vertexFlags = 0;
+                more = ReadVertexData(cursor, vertex, vertexFlags);
+                if (!IsSplineFrameVertex(polylineFlags, vertexFlags)) sink.AddVertex(vertex);
                 continue;
             }
             sink.EndPolyline();
@@ -64,6 +66,7 @@ bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionO
         if (NamesEntity(name, "POLYLINE")) {
             PolylineHeader header;
             more = ReadPolylineHeaderData(cursor, header);
+            polylineFlags = header.flags;
             sink.BeginPolyline(header);
             polylineOpen = true;
         } else if (NamesEntity(name, "LWPOLYLINE")) {

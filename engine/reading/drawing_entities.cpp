@@ -107,8 +107,13 @@ bool ReadPolylineHeaderData(PairCursor& cursor, PolylineHeader& header) {
     });
 }
 
-bool ReadVertexData(PairCursor& cursor, VertexData& vertex) {
+bool ReadVertexData(PairCursor& cursor, VertexData& vertex, std::int32_t& flags) {
+    flags = 0;
     return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
+        if (code == 70) {
+            flags |= IntegerOf(value);
+            return true;
+        }
         if (code == 42) return StoreCoordinate(value, vertex.bulge);
         if (double* target = CoordinateOf(vertex.point, code, 0))
             return StoreCoordinate(value, *target);

@@ -78,12 +78,16 @@ def polyline_points(entity, m):
         points = [ocs.to_wcs(Vec3(x, y, z)) for x, y in entity.get_points("xy")]
         closed = entity.closed
     elif kind == "POLYLINE":
+        # A polyline fitted as a spline (flag 4) is drawn through its fitted
+        # vertices; the control points of its frame (vertex flag 16) are not.
+        fitted = entity.dxf.flags & 4
+        own = [v.dxf.location for v in entity.vertices if not (fitted and v.dxf.flags & 16)]
         if entity.is_2d_polyline:
             ocs = OCS(entity.dxf.extrusion)
             z = entity.dxf.elevation.z
-            points = [ocs.to_wcs(Vec3(p.x, p.y, z)) for p in entity.points()]
+            points = [ocs.to_wcs(Vec3(p.x, p.y, z)) for p in own]
         else:
-            points = list(entity.points())
+            points = own
         closed = entity.is_closed
     else:
         return None
@@ -167,6 +171,13 @@ def block_drawing(path):
     msp.add_blockref("mid", (1e6, -2e6, 0), dxfattribs={"zscale": -2, "rotation": -90})
     msp.add_polyline2d([(1, 2), (3, 4)], dxfattribs={"elevation": (0, 0, -7),
                                                      "extrusion": (0, 0.6, -0.8)})
+    # Fitted as splines: the frame's control points (16) before the fitted
+    # vertices (8), in a block and on their own.
+    for layout in (leaf, msp):
+        fitted = layout.add_polyline2d([(0, 0), (4, 4), (8, 0), (0, 0), (2, 1.5), (4, 2), (6, 1.5),
+                                        (8, 0)], dxfattribs={"flags": 4})
+        for number, vertex in enumerate(fitted.vertices):
+            vertex.dxf.flags = 16 if number < 3 else 8
     doc.saveas(path)
     return doc
 

@@ -100,6 +100,14 @@ TEST(BlockReferences, RowsOfSmallDrawings) {
              Polyline(Vertex("8", "8")),
          "7,7,0\n" + kSeparator + kSquareRows + "8,8,0\n" + kSeparator},
         {"a block's entities are never written on their own", Block("unused", kSquare), "", ""},
+        {"a polyline fitted as a spline writes its fitted vertices, not its frame",
+         Block("f", Polyline(Vertex("0", "0", "0", "70\n16\n") + Vertex("1", "1", "0", "70\n8\n") +
+                                 Vertex("2", "0", "0", "70\n16\n"),
+                             4)),
+         Insert("f") +
+             Polyline(Vertex("5", "5", "0", "70\n16\n") + Vertex("6", "6", "0", "70\n8\n"), 5) +
+             Polyline(Vertex("7", "7", "0", "70\n16\n")),
+         "1,1,0\n" + kSeparator + "6,6,0\n6,6,0\n" + kSeparator + "7,7,0\n" + kSeparator},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
