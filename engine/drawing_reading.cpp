@@ -221,10 +221,10 @@ class EntitiesSink final : public EntitySink {
             return;
         }
         const BlockReference reference = library_->Resolve(insert);
-        rows_.Reserve(library_->CountRows(reference, 1, report_));
+        rows_.Reserve(library_->CountRows(reference, 1, 0, report_));
         ++report_.blockReferences;
         const ExpandedRows::Prepaid prepaid(rows_);
-        library_->WriteRows(reference, 1, kIdentity, rows_, input_);
+        library_->WriteRows(reference, 1, kIdentity, 0, rows_, input_);
     }
     void AddSpline(SplineData&& spline) override {
         const SplineForm form = ClassifyAndCount(spline, report_);

@@ -58,12 +58,20 @@ void BlockLibrary::AddVertex(const VertexData& vertex) {
     ++polylines_.back().vertexCount;
 }
 
+void BlockLibrary::NoteCurves(StoredPolyline& polyline) const {
+    polyline.rows = PolylineRows::Count(polyline.shape, vertices_.data() + polyline.firstVertex,
+                                        polyline.vertexCount, options_.arcTolerance);
+    if (!(options_.arcTolerance > 0.0)) return;
+    if (!polyline.shape.lightweight && !IsTwoDimensional(polyline.shape.flags)) return;
+    for (std::uint64_t v = 0; v < polyline.vertexCount; ++v) {
+        if (vertices_[polyline.firstVertex + v].bulge != 0.0) polyline.curved = true;
+    }
+}
+
 void BlockLibrary::EndPolyline() {
     if (!polylineOpen_) return;
     polylineOpen_ = false;
-    StoredPolyline& polyline = polylines_.back();
-    polyline.rows = PolylineRows::Count(polyline.shape, vertices_.data() + polyline.firstVertex,
-                                        polyline.vertexCount, options_.arcTolerance);
+    NoteCurves(polylines_.back());
 }
 
 void BlockLibrary::AddLightweightPolyline(const LightweightPolylineData& lightweight) {
@@ -76,8 +84,7 @@ void BlockLibrary::AddLightweightPolyline(const LightweightPolylineData& lightwe
     polyline.firstVertex = vertices_.size();
     polyline.vertexCount = lightweight.vertices.size();
     vertices_.insert(vertices_.end(), lightweight.vertices.begin(), lightweight.vertices.end());
-    polyline.rows = PolylineRows::Count(polyline.shape, vertices_.data() + polyline.firstVertex,
-                                        polyline.vertexCount, options_.arcTolerance);
+    NoteCurves(polyline);
     AddItem(Kind::Polyline, polylines_.size());
     polylines_.push_back(polyline);
 }
@@ -196,7 +203,14 @@ void BlockLibrary::Note(std::set<std::uint32_t>& noted, std::vector<std::string>
     if (noted.insert(name).second) names.push_back(written[name]);
 }
 
-std::uint64_t BlockLibrary::CountRows(const BlockReference& reference, int depth,
+std::uint64_t BlockLibrary::Key(std::int32_t block, int depth, int stretch) {
+    // block: 32 bits; depth: up to kMostBlockNesting + 1; stretch: within
+    // +-kMostStretch.
+    return static_cast<std::uint64_t>(block) << 24 | static_cast<std::uint64_t>(depth) << 16 |
+           static_cast<std::uint64_t>(stretch + 2 * kMostStretch);
+}
+
+std::uint64_t BlockLibrary::CountRows(const BlockReference& reference, int depth, int stretch,
                                       ConversionReport& report) {
     if (reference.block < 0) {
         Note(notedMissing_, report.missingBlocks, reference.name, names_);
@@ -213,13 +227,14 @@ std::uint64_t BlockLibrary::CountRows(const BlockReference& reference, int depth
     }
     // A count that is missing, 0 or negative counts as 1.
     const auto cells = [](std::int32_t n) { return n > 1 ? static_cast<std::uint64_t>(n) : 1u; };
+    const int inner = NestedStretch(stretch, StretchExponent(reference.placement));
     return SaturatingMultiply(SaturatingMultiply(cells(reference.columns), cells(reference.rows)),
-                              CountBlockRows(reference.block, depth, report));
+                              CountBlockRows(reference.block, depth, inner, report));
 }
 
-std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth,
+std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth, int stretch,
                                            ConversionReport& report) {
-    const std::uint64_t key = static_cast<std::uint64_t>(block) << 8 | static_cast<unsigned>(depth);
+    const std::uint64_t key = Key(block, depth, stretch);
     if (const auto known = rowsOfBlock_.find(key); known != rowsOfBlock_.end()) {
         return known->second;
     }
@@ -228,14 +243,30 @@ std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth,
     for (std::uint64_t i = data.firstItem; i < data.firstItem + data.itemCount; ++i) {
         const Item item = items_[i];
         switch (item.kind) {
-            case Kind::Polyline:
-                rows = SaturatingAdd(rows, polylines_[item.index].rows);
+            case Kind::Polyline: {
+                const StoredPolyline& polyline = polylines_[item.index];
+                rows = SaturatingAdd(
+                    rows, stretch == 0 || !polyline.curved
+                              ? polyline.rows
+                              : PolylineRows::Count(
+                                    polyline.shape, vertices_.data() + polyline.firstVertex,
+                                    polyline.vertexCount,
+                                    ToleranceInBlock(options_.arcTolerance, stretch)));
                 break;
-            case Kind::Spline:
-                rows = SaturatingAdd(rows, splines_[item.index].rows);
+            }
+            case Kind::Spline: {
+                const StoredSpline& spline = splines_[item.index];
+                rows = SaturatingAdd(
+                    rows,
+                    stretch == 0 || spline.form != SplineForm::Curve
+                        ? spline.rows
+                        : SplineRowCount(spline.data, spline.form,
+                                         ToleranceInBlock(options_.splineTolerance, stretch)));
                 break;
+            }
             case Kind::Reference:
-                rows = SaturatingAdd(rows, CountRows(references_[item.index], depth + 1, report));
+                rows = SaturatingAdd(
+                    rows, CountRows(references_[item.index], depth + 1, stretch, report));
                 break;
         }
     }
@@ -244,12 +275,16 @@ std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth,
 }
 
 void BlockLibrary::WriteRows(const BlockReference& reference, int depth, const AffineMap& outer,
-                             ExpandedRows& rows, DxfInput& input) {
+                             int outerStretch, ExpandedRows& rows, DxfInput& input) {
     if (reference.block < 0 || depth > kMostBlockNesting) return;
     const Block& block = blocks_[static_cast<std::size_t>(reference.block)];
+    const int stretch = NestedStretch(outerStretch, StretchExponent(reference.placement));
     // Counted before: a reference that writes nothing is not walked, so that
     // no number of empty references can keep the run busy.
-    if (block.containsItself || CountBlockRows(reference.block, depth, rows.report()) == 0) return;
+    if (block.containsItself ||
+        CountBlockRows(reference.block, depth, stretch, rows.report()) == 0) {
+        return;
+    }
     const std::int32_t columns = std::max(reference.columns, 1);
     const std::int32_t rowCount = std::max(reference.rows, 1);
     InsertPlacement placement = reference.placement;
@@ -258,15 +293,16 @@ void BlockLibrary::WriteRows(const BlockReference& reference, int depth, const A
         for (std::int32_t column = 0; column < columns; ++column) {
             placement.cellX = column * reference.columnSpacing;
             placement.cellY = row * reference.rowSpacing;
-            WriteBlockRows(reference.block, depth, Compose(outer, InsertMap(placement)), rows,
-                           input);
+            WriteBlockRows(reference.block, depth, stretch, Compose(outer, InsertMap(placement)),
+                           rows, input);
         }
     }
 }
 
 const std::vector<BlockLibrary::Item>& BlockLibrary::WritingItems(std::int32_t block, int depth,
+                                                                  int stretch,
                                                                   ConversionReport& report) {
-    const std::uint64_t key = static_cast<std::uint64_t>(block) << 8 | static_cast<unsigned>(depth);
+    const std::uint64_t key = Key(block, depth, stretch);
     if (const auto known = writingItems_.find(key); known != writingItems_.end()) {
         return known->second;
     }
@@ -275,22 +311,22 @@ const std::vector<BlockLibrary::Item>& BlockLibrary::WritingItems(std::int32_t b
     for (std::uint64_t i = data.firstItem; i < data.firstItem + data.itemCount; ++i) {
         const Item item = items_[i];
         if (item.kind != Kind::Reference ||
-            CountRows(references_[item.index], depth + 1, report) != 0) {
+            CountRows(references_[item.index], depth + 1, stretch, report) != 0) {
             writing.push_back(item);
         }
     }
     return writingItems_.emplace(key, std::move(writing)).first->second;
 }
 
-void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap& placement,
-                                  ExpandedRows& rows, DxfInput& input) {
-    for (const Item item : WritingItems(block, depth, rows.report())) {
+void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, int stretch,
+                                  const AffineMap& placement, ExpandedRows& rows, DxfInput& input) {
+    for (const Item item : WritingItems(block, depth, stretch, rows.report())) {
         switch (item.kind) {
             case Kind::Polyline: {
                 // A long expansion still stops soon when the caller asks.
                 input.ThrowIfCancelled();
                 const StoredPolyline& polyline = polylines_[item.index];
-                PolylineRows writer(rows, polyline.shape, placement);
+                PolylineRows writer(rows, polyline.shape, placement, stretch);
                 for (std::uint64_t v = 0; v < polyline.vertexCount; ++v) {
                     writer.Add(vertices_[polyline.firstVertex + v]);
                 }
@@ -300,12 +336,12 @@ void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap
             case Kind::Spline: {
                 input.ThrowIfCancelled();
                 const StoredSpline& spline = splines_[item.index];
-                WriteSplineRows(rows, spline.data, spline.form, options_.splineTolerance,
-                                placement);
+                WriteSplineRows(rows, spline.data, spline.form,
+                                ToleranceInBlock(options_.splineTolerance, stretch), placement);
                 break;
             }
             case Kind::Reference:
-                WriteRows(references_[item.index], depth + 1, placement, rows, input);
+                WriteRows(references_[item.index], depth + 1, placement, stretch, rows, input);
                 break;
         }
     }

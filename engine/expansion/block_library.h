@@ -53,13 +53,17 @@ class BlockLibrary {
     BlockReference Resolve(const InsertData& insert);
 
     // The rows that reference writes when it stands at depth (1 for one in
-    // ENTITIES), saturating; notes in report the missing, self-containing
-    // and too deeply nested blocks that it meets.
-    std::uint64_t CountRows(const BlockReference& reference, int depth, ConversionReport& report);
+    // ENTITIES) in a placement of the given stretch (0 in ENTITIES; see
+    // NestedStretch), saturating; notes in report the missing,
+    // self-containing and too deeply nested blocks that it meets. Arc and
+    // spline points are counted for the tolerance where they are written.
+    std::uint64_t CountRows(const BlockReference& reference, int depth, int stretch,
+                            ConversionReport& report);
 
-    // Writes the rows of reference placed by outer (its rows counted first).
+    // Writes the rows of reference placed by outer, of the given stretch
+    // (its rows counted first).
     void WriteRows(const BlockReference& reference, int depth, const AffineMap& outer,
-                   ExpandedRows& rows, DxfInput& input);
+                   int outerStretch, ExpandedRows& rows, DxfInput& input);
 
   private:
     enum class Kind : std::uint8_t { Polyline, Spline, Reference };
@@ -70,7 +74,8 @@ class BlockLibrary {
     struct StoredPolyline {
         PolylineShape shape;
         std::uint64_t firstVertex = 0, vertexCount = 0;
-        std::uint64_t rows = 0;
+        std::uint64_t rows = 0;  // where the block is not stretched
+        bool curved = false;     // arc points: the rows depend on the stretch
     };
     struct StoredSpline {
         SplineData data;
@@ -86,13 +91,20 @@ class BlockLibrary {
 
     void AddItem(Kind kind, std::size_t index);
     std::uint32_t NameIndex(const std::string& name);
-    std::uint64_t CountBlockRows(std::int32_t block, int depth, ConversionReport& report);
-    void WriteBlockRows(std::int32_t block, int depth, const AffineMap& placement,
+    // Per block, nesting depth and stretch: the stretch changes the count
+    // of a block with arcs or splines only, and takes a few thousand values
+    // at most, so that no number of references can make the counting long.
+    static std::uint64_t Key(std::int32_t block, int depth, int stretch);
+    std::uint64_t CountBlockRows(std::int32_t block, int depth, int stretch,
+                                 ConversionReport& report);
+    void WriteBlockRows(std::int32_t block, int depth, int stretch, const AffineMap& placement,
                         ExpandedRows& rows, DxfInput& input);
+    void NoteCurves(StoredPolyline& polyline) const;
     // The items of a block placed at depth that write rows: a block read
     // again and again is walked over these only, so that references that
     // write nothing cost nothing however many there are.
-    const std::vector<Item>& WritingItems(std::int32_t block, int depth, ConversionReport& report);
+    const std::vector<Item>& WritingItems(std::int32_t block, int depth, int stretch,
+                                          ConversionReport& report);
     void FindBlocksThatContainThemselves();
     static void Note(std::set<std::uint32_t>& noted, std::vector<std::string>& names,
                      std::uint32_t name, const std::vector<std::string>& written);
@@ -109,8 +121,8 @@ class BlockLibrary {
     std::unordered_map<std::uint32_t, std::int32_t> blockOfName_;
     std::int32_t current_ = -1;  // the block being read
     bool polylineOpen_ = false;
-    std::unordered_map<std::uint64_t, std::uint64_t> rowsOfBlock_;       // (block, depth) -> rows
-    std::unordered_map<std::uint64_t, std::vector<Item>> writingItems_;  // (block, depth)
+    std::unordered_map<std::uint64_t, std::uint64_t> rowsOfBlock_;       // Key -> rows
+    std::unordered_map<std::uint64_t, std::vector<Item>> writingItems_;  // Key -> items
     std::set<std::uint32_t> notedMissing_, notedSelfContaining_, notedTooDeep_;
 };
 

@@ -62,6 +62,16 @@ class ExpandedRows {
     bool prepaid_ = false;
 };
 
+// The stretch of a placement that nests references: the sum of their
+// StretchExponent values, kept within +-kMostStretch so that it stays a
+// count of doublings that a tolerance can be divided by.
+inline constexpr int kMostStretch = 4096;
+int NestedStretch(int outer, int inner);
+
+// A tolerance of the drawing's units as it holds in a block placed with
+// the given stretch: tolerance * 2^-stretch (0 stays 0, no curve points).
+double ToleranceInBlock(double tolerance, int stretch);
+
 // How a polyline's own points become written ones.
 struct PolylineShape {
     bool lightweight = false;
@@ -76,10 +86,12 @@ struct PolylineShape {
 // of the last vertex's bulge), then the separator row. Each point goes to
 // world coordinates with the world option (2D polylines: N * (x, y,
 // elevation); a lightweight one's points carry their elevation as Z), then
-// through placement.
+// through placement. The arc tolerance holds where the rows are written: a
+// placement of the given stretch gets the points that it asks for.
 class PolylineRows {
   public:
-    PolylineRows(ExpandedRows& rows, const PolylineShape& shape, const AffineMap& placement);
+    PolylineRows(ExpandedRows& rows, const PolylineShape& shape, const AffineMap& placement,
+                 int stretch = 0);
 
     void Add(const VertexData& vertex);
     void End();

@@ -314,6 +314,38 @@ def test_splines(converter, folder):
         print(f"{where}: {len(rows)} points, strays {strays:.3g} <= {tolerance}")
 
 
+def test_spline_in_scaled_block(converter, folder):
+    """The tolerance holds where the points are written: a spline in a block
+    placed at scale 50 strays no more than it from the rows, and one placed
+    at scale 0.02 does not get the points of an unscaled one."""
+    path = os.path.join(folder, "scaled.dxf")
+    doc = ezdxf.new("R2000")
+    degree, points, _, _, _ = SPLINE_CASES[0]
+    block = doc.blocks.new("CURVE")
+    spline = block.add_open_spline(points, degree=degree)
+    msp = doc.modelspace()
+    for scale in (50, 0.02):
+        msp.add_blockref("CURVE", (1, 2, 0), dxfattribs={
+            "xscale": scale, "yscale": scale, "zscale": scale, "rotation": 30})
+    msp.add_open_spline(points, degree=degree)
+    doc.saveas(path)
+    tolerance = 0.01
+    got, _ = convert(converter, path, ["--blocks", f"--splines={tolerance}"], folder)
+    curve = spline.construction_tool()
+    start, end = curve.knots()[degree], curve.knots()[len(points)]
+    samples = [start + (end - start) * i / 4000 for i in range(4001)]
+    for number, insert in enumerate(list(msp.query("INSERT"))):
+        m = insert.matrix44()
+        strays = max(distance_to_polyline(m.transform(curve.point(t)), got[number])
+                     for t in samples)
+        if strays > tolerance * (1 + 1e-9):
+            fail(f"spline at scale {insert.dxf.xscale}: strays {strays}; tolerance {tolerance}")
+        print(f"spline at scale {insert.dxf.xscale}: {len(got[number])} points, strays "
+              f"{strays:.3g}")
+    if not len(got[1]) < len(got[2]) < len(got[0]):
+        fail(f"scaled splines: {len(got[0])}, {len(got[1])} and unscaled {len(got[2])} points")
+
+
 # ---- 4. the real drawings ----------------------------------------------------
 
 def test_corpus(converter, corpus, folder):
@@ -352,6 +384,7 @@ def main():
         test_block_references(converter, folder)
         test_arcs(converter, folder)
         test_splines(converter, folder)
+        test_spline_in_scaled_block(converter, folder)
         test_corpus(converter, corpus, folder)
     return 1 if failures else 0
 

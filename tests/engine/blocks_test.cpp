@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -324,6 +326,60 @@ TEST(ArcPoints, ArcsOfClosedPolylinesAndTheirLimit) {
     const Converted refused = Convert(Drawing("", circle), options);
     EXPECT_EQ(refused.report.failedStep, ConversionStep::RowLimit);
     EXPECT_FALSE(refused.csvLeft);
+}
+
+// The vertex rows of a CSV, polyline by polyline.
+std::vector<std::vector<Point3>> RowGroups(const std::string& csv) {
+    std::vector<std::vector<Point3>> groups(1);
+    std::size_t at = csv.find('\n') + 1;
+    while (at < csv.size()) {
+        const std::size_t end = csv.find('\n', at);
+        const std::string line = csv.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind("\"\"", 0) == 0) {
+            groups.emplace_back();
+            continue;
+        }
+        Point3 point;
+        std::sscanf(line.c_str(), "%lf,%lf,%lf", &point.x, &point.y, &point.z);
+        groups.back().push_back(point);
+    }
+    groups.pop_back();
+    return groups;
+}
+
+TEST(ArcPoints, TheToleranceHoldsWhereAScaledBlockIsWritten) {
+    // A half circle of radius 1 about the origin in a block, placed at
+    // scales 100, 1 and 0.001: every chord within 0.01 of the placed arc,
+    // with hardly more chords than that takes.
+    const std::string half = Polyline(Vertex("-1", "0", "0", "42\n1\n") + Vertex("1", "0"));
+    const double scales[] = {100.0, 1.0, 0.001};
+    std::string entities;
+    for (const double scale : scales) {
+        const std::string factor = std::to_string(scale);
+        entities += Insert("half", "41\n" + factor + "\n42\n" + factor + "\n43\n" + factor + "\n");
+    }
+    ConversionOptions options = Blocks();
+    options.arcTolerance = 0.01;
+    const Converted converted = Convert(Drawing(Block("half", half), entities), options);
+    ASSERT_TRUE(converted.report.succeeded);
+    const auto groups = RowGroups(converted.csv);
+    ASSERT_EQ(groups.size(), 3u);
+    for (std::size_t g = 0; g < 3; ++g) {
+        const double radius = scales[g];
+        SCOPED_TRACE(radius);
+        const auto& points = groups[g];
+        ASSERT_GE(points.size(), 2u);
+        const std::size_t chords = points.size() - 1;
+        const double deviation = radius * (1.0 - std::cos(std::numbers::pi / 2.0 / chords));
+        EXPECT_LE(deviation, 0.01 * (1.0 + 1e-9));
+        const double fewest =
+            std::ceil(std::numbers::pi / (2.0 * std::acos(1.0 - std::fmin(0.01 / radius, 1.0))));
+        EXPECT_LE(static_cast<double>(chords), std::ceil(fewest * 1.5));
+        for (const Point3& point : points) {
+            EXPECT_NEAR(std::hypot(point.x, point.y), radius, 1e-12 * radius);
+        }
+    }
 }
 
 std::string Spline(int degree, int flags, const std::vector<double>& knots,
