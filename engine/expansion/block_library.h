@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/expansion/expanded_rows.h"
+#include "engine/output/entity_filter.h"
 #include "engine/reading/entity_data.h"
 #include "engine/reading/input_lines.h"
 
@@ -27,6 +28,7 @@ struct BlockReference {
     InsertPlacement placement;
     std::int32_t columns = 1, rows = 1;
     double columnSpacing = 0.0, rowSpacing = 0.0;
+    std::uint32_t words = 0;  // index into the library's entity words
 };
 
 class BlockLibrary {
@@ -43,7 +45,7 @@ class BlockLibrary {
     void EndPolyline();
     void AddLightweightPolyline(const LightweightPolylineData& polyline);
     void AddInsert(const InsertData& insert);
-    void AddSpline(SplineData&& spline, SplineForm form);
+    void AddSpline(SplineData&& spline, SplineForm form, const EntityWords& words);
 
     // Resolves the references of the blocks and finds the blocks that
     // contain themselves. Called once, after the section.
@@ -52,18 +54,19 @@ class BlockLibrary {
     // A reference of ENTITIES, resolved against the finished library.
     BlockReference Resolve(const InsertData& insert);
 
-    // The rows that reference writes when it stands at depth (1 for one in
-    // ENTITIES) in a placement of the given stretch (0 in ENTITIES; see
-    // NestedStretch), saturating; notes in report the missing,
-    // self-containing and too deeply nested blocks that it meets. Arc and
-    // spline points are counted for the tolerance where they are written.
-    std::uint64_t CountRows(const BlockReference& reference, int depth, int stretch,
+    // The rows that a reference of ENTITIES with the given words writes,
+    // saturating; notes in report the missing, self-containing and too
+    // deeply nested blocks that it meets. An entity on layer 0 in a block
+    // takes the layer of the reference that places it, through every level,
+    // and the filter of the options is asked with that layer. Arc and spline
+    // points are counted for the tolerance where they are written (see
+    // NestedStretch).
+    std::uint64_t CountRows(const BlockReference& reference, const EntityWords& placing,
                             ConversionReport& report);
 
-    // Writes the rows of reference placed by outer, of the given stretch
-    // (its rows counted first).
-    void WriteRows(const BlockReference& reference, int depth, const AffineMap& outer,
-                   int outerStretch, ExpandedRows& rows, DxfInput& input);
+    // Writes the rows of that reference (its rows counted first).
+    void WriteRows(const BlockReference& reference, const EntityWords& placing, ExpandedRows& rows,
+                   DxfInput& input);
 
   private:
     enum class Kind : std::uint8_t { Polyline, Spline, Reference };
@@ -75,12 +78,40 @@ class BlockLibrary {
         PolylineShape shape;
         std::uint64_t firstVertex = 0, vertexCount = 0;
         std::uint64_t rows = 0;  // where the block is not stretched
-        bool curved = false;     // arc points: the rows depend on the stretch
+        std::uint32_t words = 0;
+        bool curved = false;  // arc points: the rows depend on the stretch
     };
     struct StoredSpline {
         SplineData data;
         SplineForm form;
         std::uint64_t rows;
+        std::uint32_t words = 0;
+    };
+    // Where the rows being written stand: the layer an entity on layer 0
+    // takes, the space of the reference in ENTITIES, the names of the
+    // blocks that place them, and the stretch of the placement of the
+    // references around them.
+    struct Placing {
+        std::string_view layer;
+        bool paperSpace = false;
+        std::string* blockPath = nullptr;
+        int stretch = 0;
+    };
+    // (block, depth, layer taken on, stretch) -> a count or the writing
+    // items. The stretch changes the count of a block with arcs or splines
+    // only, and takes a few thousand values at most, so that no number of
+    // references can make the counting long.
+    struct PlacedKey {
+        std::uint64_t blockAndDepth;
+        std::uint32_t layer;
+        std::int32_t stretch;
+        bool operator==(const PlacedKey&) const = default;
+    };
+    struct PlacedKeyHash {
+        std::size_t operator()(const PlacedKey& key) const {
+            return std::hash<std::uint64_t>()((key.blockAndDepth * 31 + key.layer) * 8209 +
+                                              static_cast<std::uint64_t>(key.stretch));
+        }
     };
     struct Block {
         Point3 base;
@@ -91,25 +122,35 @@ class BlockLibrary {
 
     void AddItem(Kind kind, std::size_t index);
     std::uint32_t NameIndex(const std::string& name);
-    // Per block, nesting depth and stretch: the stretch changes the count
-    // of a block with arcs or splines only, and takes a few thousand values
-    // at most, so that no number of references can make the counting long.
-    static std::uint64_t Key(std::int32_t block, int depth, int stretch);
-    std::uint64_t CountBlockRows(std::int32_t block, int depth, int stretch,
-                                 ConversionReport& report);
-    void WriteBlockRows(std::int32_t block, int depth, int stretch, const AffineMap& placement,
-                        ExpandedRows& rows, DxfInput& input);
+    std::uint32_t KeepWords(const EntityWords& words);
+    // The layer that counts for an entity of the given words placed so.
+    std::string_view LayerOf(std::uint32_t words, std::string_view placingLayer) const;
+    bool KeepsLayer(std::string_view layer);
+    PlacedKey KeyOf(std::int32_t block, int depth, std::string_view layer, int stretch);
     void NoteCurves(StoredPolyline& polyline) const;
+    // stretch: of the placement around the reference or block.
+    std::uint64_t CountRows(const BlockReference& reference, int depth, std::string_view layer,
+                            int stretch, ConversionReport& report);
+    std::uint64_t CountBlockRows(std::int32_t block, int depth, std::string_view layer, int stretch,
+                                 ConversionReport& report);
+    void WriteRows(const BlockReference& reference, int depth, const AffineMap& outer,
+                   const Placing& placing, ExpandedRows& rows, DxfInput& input);
+    void WriteBlockRows(std::int32_t block, int depth, const AffineMap& placement,
+                        const Placing& placing, ExpandedRows& rows, DxfInput& input);
     // The items of a block placed at depth that write rows: a block read
     // again and again is walked over these only, so that references that
     // write nothing cost nothing however many there are.
-    const std::vector<Item>& WritingItems(std::int32_t block, int depth, int stretch,
-                                          ConversionReport& report);
+    const std::vector<Item>& WritingItems(std::int32_t block, int depth, std::string_view layer,
+                                          int stretch, ConversionReport& report);
     void FindBlocksThatContainThemselves();
     static void Note(std::set<std::uint32_t>& noted, std::vector<std::string>& names,
                      std::uint32_t name, const std::vector<std::string>& written);
 
     const ConversionOptions& options_;
+    const bool keepsWords_;  // the CSV takes the entities' words
+    EntityFilter filter_;
+    std::vector<EntityWords> words_;                           // [0]: an entity that says nothing
+    std::unordered_map<std::string, std::uint32_t> layerIds_;  // for the keys, when filtering
     std::vector<Block> blocks_;
     std::vector<Item> items_;  // the blocks' entities, block after block
     std::vector<StoredPolyline> polylines_;
@@ -121,8 +162,8 @@ class BlockLibrary {
     std::unordered_map<std::uint32_t, std::int32_t> blockOfName_;
     std::int32_t current_ = -1;  // the block being read
     bool polylineOpen_ = false;
-    std::unordered_map<std::uint64_t, std::uint64_t> rowsOfBlock_;       // Key -> rows
-    std::unordered_map<std::uint64_t, std::vector<Item>> writingItems_;  // Key -> items
+    std::unordered_map<PlacedKey, std::uint64_t, PlacedKeyHash> rowsOfBlock_;
+    std::unordered_map<PlacedKey, std::vector<Item>, PlacedKeyHash> writingItems_;
     std::set<std::uint32_t> notedMissing_, notedSelfContaining_, notedTooDeep_;
 };
 
