@@ -80,6 +80,7 @@ enum class Text {
     VerboseBulges,
     VerboseBlockReferences,
     VerboseSplines,
+    VerboseLines,
     // Interruption.
     InterruptedRemoved,
     InterruptedBeforeOutput,  // stopped before its CSV file was made

@@ -24,6 +24,8 @@ class EntitySink {
     virtual void AddInsert(const InsertData& insert) = 0;
     virtual void AddSpline(SplineData&& spline, const EntityWords& words) = 0;
     virtual void SkipSpline() = 0;
+    virtual void AddLine(const LineData& line) = 0;
+    virtual void SkipLine() = 0;
 
   protected:
     ~EntitySink() = default;
@@ -91,6 +93,15 @@ bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionO
                 sink.AddSpline(std::move(spline), words);
             } else {
                 sink.SkipSpline();
+                more = SkipEntity(cursor);
+            }
+        } else if (NamesEntity(name, "LINE")) {
+            if (options.lines) {
+                LineData line;
+                more = ReadLineData(cursor, line);
+                sink.AddLine(line);
+            } else {
+                sink.SkipLine();
                 more = SkipEntity(cursor);
             }
         } else if (NamesEntity(name, "BLOCK")) {
@@ -169,6 +180,11 @@ class BlocksSink final : public EntitySink {
         if (library_) library_->AddSpline(std::move(spline), form, words);
     }
     void SkipSpline() override {}
+    void AddLine(const LineData& line) override {
+        census_.NoteWrittenEntity();
+        if (library_) library_->AddLine(line);
+    }
+    void SkipLine() override {}
 
   private:
     BlockLibrary* library_;
@@ -248,6 +264,15 @@ class EntitiesSink final : public EntitySink {
         WriteSplineRows(rows_, spline, form, tolerance, kIdentity);
     }
     void SkipSpline() override { ++report_.splinesSkipped; }
+    void AddLine(const LineData& line) override {
+        words_ = line.words;
+        if (!Begin(EntityKind::Line, false)) return;
+        rows_.Reserve(kLineRows);
+        const ExpandedRows::Prepaid prepaid(rows_);
+        WriteLineRows(rows_, line, kIdentity);
+        ++report_.lines;
+    }
+    void SkipLine() override { ++report_.linesSkipped; }
 
   private:
     // The entity whose words are in words_ is about to write its rows:
@@ -279,7 +304,7 @@ class EntitiesSink final : public EntitySink {
 
 bool ReadsDrawingAsItComes(const ConversionOptions& options) {
     return options.blocks || options.world || options.arcTolerance > 0.0 ||
-           options.splineTolerance > 0.0;
+           options.splineTolerance > 0.0 || options.lines;
 }
 
 void ReadDrawingAsItComes(DxfInput& input, CsvOutput& output, const ConversionOptions& options,

@@ -117,6 +117,8 @@ std::string_view EntityKindName(EntityKind kind) {
             return "LWPOLYLINE";
         case EntityKind::Spline:
             return "SPLINE";
+        case EntityKind::Line:
+            return "LINE";
     }
     return "POLYLINE";
 }

@@ -136,6 +136,13 @@ void BlockLibrary::AddInsert(const InsertData& insert) {
     references_.push_back(reference);
 }
 
+void BlockLibrary::AddLine(const LineData& line) {
+    EndPolyline();
+    if (current_ < 0) return;
+    AddItem(Kind::Line, lines_.size());
+    lines_.push_back({line.start, line.end, KeepWords(line.words)});
+}
+
 void BlockLibrary::AddSpline(SplineData&& spline, SplineForm form, const EntityWords& words) {
     EndPolyline();
     if (current_ < 0) return;
@@ -305,6 +312,11 @@ std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth, std::s
                                          ToleranceInBlock(options_.splineTolerance, stretch)));
                 break;
             }
+            case Kind::Line:
+                if (KeepsLayer(LayerOf(lines_[item.index].words, layer))) {
+                    rows = SaturatingAdd(rows, kLineRows);
+                }
+                break;
             case Kind::Reference: {
                 const BlockReference& reference = references_[item.index];
                 rows = SaturatingAdd(
@@ -371,6 +383,9 @@ const std::vector<BlockLibrary::Item>& BlockLibrary::WritingItems(std::int32_t b
             case Kind::Spline:
                 writes = KeepsLayer(LayerOf(splines_[item.index].words, layer));
                 break;
+            case Kind::Line:
+                writes = KeepsLayer(LayerOf(lines_[item.index].words, layer));
+                break;
             case Kind::Reference: {
                 const BlockReference& reference = references_[item.index];
                 writes = CountRows(reference, depth + 1, LayerOf(reference.words, layer), stretch,
@@ -421,6 +436,15 @@ void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap
                 WriteSplineRows(rows, spline.data, spline.form,
                                 ToleranceInBlock(options_.splineTolerance, placing.stretch),
                                 placement);
+                break;
+            }
+            case Kind::Line: {
+                const StoredLine& stored = lines_[item.index];
+                begin(stored.words, EntityKind::Line, false);
+                LineData line;
+                line.start = stored.start;
+                line.end = stored.end;
+                WriteLineRows(rows, line, placement);
                 break;
             }
             case Kind::Reference: {

@@ -45,6 +45,7 @@ class BlockLibrary {
     void EndPolyline();
     void AddLightweightPolyline(const LightweightPolylineData& polyline);
     void AddInsert(const InsertData& insert);
+    void AddLine(const LineData& line);
     void AddSpline(SplineData&& spline, SplineForm form, const EntityWords& words);
 
     // Resolves the references of the blocks and finds the blocks that
@@ -69,7 +70,7 @@ class BlockLibrary {
                    DxfInput& input);
 
   private:
-    enum class Kind : std::uint8_t { Polyline, Spline, Reference };
+    enum class Kind : std::uint8_t { Polyline, Spline, Reference, Line };
     struct Item {
         Kind kind;
         std::uint32_t index;
@@ -80,6 +81,10 @@ class BlockLibrary {
         std::uint64_t rows = 0;  // where the block is not stretched
         std::uint32_t words = 0;
         bool curved = false;  // arc points: the rows depend on the stretch
+    };
+    struct StoredLine {
+        Point3 start, end;
+        std::uint32_t words = 0;
     };
     struct StoredSpline {
         SplineData data;
@@ -156,6 +161,7 @@ class BlockLibrary {
     std::vector<StoredPolyline> polylines_;
     std::vector<VertexData> vertices_;
     std::vector<StoredSpline> splines_;
+    std::vector<StoredLine> lines_;
     std::vector<BlockReference> references_;
     std::vector<std::string> names_;                            // block names as written, each once
     std::unordered_map<std::string, std::uint32_t> nameIndex_;  // case-blind key -> names_

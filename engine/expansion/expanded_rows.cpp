@@ -131,6 +131,12 @@ std::uint64_t PolylineRows::Count(const PolylineShape& shape, const VertexData* 
     return rows;
 }
 
+void WriteLineRows(ExpandedRows& rows, const LineData& line, const AffineMap& placement) {
+    rows.WriteVertex(Apply(placement, line.start));
+    rows.WriteVertex(Apply(placement, line.end));
+    rows.WriteSeparator();
+}
+
 std::uint64_t SplineRowCount(const SplineData& spline, SplineForm form, double tolerance) {
     switch (form) {
         case SplineForm::Curve:

@@ -121,6 +121,11 @@ class PolylineRows {
     VertexData first_, previous_;
 };
 
+// The rows of a LINE: its two ends through placement, then the separator
+// row (rows already reserved).
+inline constexpr std::uint64_t kLineRows = 3;
+void WriteLineRows(ExpandedRows& rows, const LineData& line, const AffineMap& placement);
+
 // The rows of a spline of the given form: its points and the separator row;
 // nothing for an unreadable one.
 std::uint64_t SplineRowCount(const SplineData& spline, SplineForm form, double tolerance);

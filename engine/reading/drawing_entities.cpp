@@ -191,6 +191,18 @@ bool ReadInsertData(PairCursor& cursor, InsertData& insert) {
                          });
 }
 
+bool ReadLineData(PairCursor& cursor, LineData& line) {
+    return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
+        if (TakeEntityWord(code, value, line.words)) return true;
+        if (double* target = CoordinateOf(line.start, code, 0)) {
+            return StoreCoordinate(value, *target);
+        }
+        if (double* target = CoordinateOf(line.end, code, 1))
+            return StoreCoordinate(value, *target);
+        return true;
+    });
+}
+
 bool ReadSplineData(PairCursor& cursor, SplineData& spline, EntityWords& words) {
     return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
         if (TakeEntityWord(code, value, words)) return true;

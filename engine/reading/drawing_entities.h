@@ -54,6 +54,7 @@ bool ReadVertexData(PairCursor& cursor, VertexData& vertex, std::int32_t& flags)
 bool ReadLightweightPolylineData(PairCursor& cursor, LightweightPolylineData& polyline);
 bool ReadInsertData(PairCursor& cursor, InsertData& insert);
 // The spline's layer, handle and space go to words.
+bool ReadLineData(PairCursor& cursor, LineData& line);
 bool ReadSplineData(PairCursor& cursor, SplineData& spline, EntityWords& words);
 bool ReadBlockHeader(PairCursor& cursor, BlockHeader& block);
 // Passes over the groups of an entity.

@@ -51,6 +51,12 @@ struct InsertData {
     EntityWords words;
 };
 
+// A LINE: its two ends, in world coordinates.
+struct LineData {
+    Point3 start, end;
+    EntityWords words;
+};
+
 struct BlockHeader {
     std::string name;
     bool nameTooLong = false;

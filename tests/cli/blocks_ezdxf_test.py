@@ -68,10 +68,13 @@ def close(a, b, relative=1e-9, scale=1.0):
 
 # ---- 1. block references ------------------------------------------------
 
-def polyline_points(entity, m):
-    """The world points of a polyline entity of a block placed by m, the
-    first again when closed; None for other entities."""
+def polyline_points(entity, m, lines=False):
+    """The world points of a polyline entity (and with lines, a LINE) of a
+    block placed by m, the first again when closed; None for other
+    entities."""
     kind = entity.dxftype()
+    if kind == "LINE" and lines:
+        return [m.transform(entity.dxf.start), m.transform(entity.dxf.end)]
     if kind == "LWPOLYLINE":
         ocs = OCS(entity.dxf.extrusion)
         z = entity.dxf.elevation
@@ -96,7 +99,7 @@ def polyline_points(entity, m):
     return [m.transform(p) for p in points]
 
 
-def expand(doc, entity, m, out):
+def expand(doc, entity, m, out, lines=False):
     """Appends the polylines that entity writes, placed by m (ezdxf's row
     vectors: the inner matrix first)."""
     if entity.dxftype() == "INSERT":
@@ -106,14 +109,14 @@ def expand(doc, entity, m, out):
         for cell in entity.multi_insert() if entity.mcount > 1 else [entity]:
             inner = cell.matrix44() * m
             for child in block:
-                expand(doc, child, inner, out)
+                expand(doc, child, inner, out, lines)
         return
-    points = polyline_points(entity, m)
+    points = polyline_points(entity, m, lines)
     if points is not None:
         out.append(points)
 
 
-def expected_groups(doc):
+def expected_groups(doc, lines=False):
     """The polylines of the entities of ENTITIES in file order: model space
     and the active paper space, as loaded (ezdxf's entity database keeps the
     order in which it read them)."""
@@ -121,7 +124,7 @@ def expected_groups(doc):
     out = []
     for entity in doc.entitydb.values():
         if entity.is_alive and entity.dxf.get("owner") in owners:
-            expand(doc, entity, Matrix44(), out)
+            expand(doc, entity, Matrix44(), out, lines)
     return out
 
 
@@ -149,6 +152,7 @@ def block_drawing(path):
     leaf.add_polyline2d([(0, 0), (1, 1), (2, 0)],
                         dxfattribs={"elevation": (0, 0, 2), "extrusion": (0.3, 0.4, 0.866)})
     leaf.add_text("not a polyline")
+    leaf.add_line((1, 2, 3), (-4, 5.5, 0.25))
     mid = doc.blocks.new("MID", base_point=(-3, 4, 0))
     mid.add_blockref("LEAF", (5, 5, 1),
                      dxfattribs={"xscale": 2, "yscale": -1, "zscale": 3, "rotation": 30})
@@ -163,6 +167,7 @@ def block_drawing(path):
     top.add_lwpolyline([(1, 1), (2, 3)], dxfattribs={"extrusion": (1, 1, 0.01)})
     msp = doc.modelspace()
     msp.add_lwpolyline([(7, 8), (9, 10)], dxfattribs={"elevation": 3, "extrusion": (-1, 0, 0)})
+    msp.add_line((0, 0, 0), (1e6, -2.5, 7), dxfattribs={"extrusion": (0, 0, -1)})
     msp.add_blockref("TOP", (100, 200, 3), dxfattribs={"xscale": -1, "rotation": 10,
                                                        "extrusion": (0.2, -0.5, 0.8)})
     msp.add_blockref("Leaf", (0, 0, 0), dxfattribs={
@@ -188,6 +193,9 @@ def test_block_references(converter, folder):
     got, _ = convert(converter, path, ["--blocks", "--world", "--lwpolyline"], folder)
     if compare_groups("block references", got, expected_groups(doc)):
         print(f"block references: {len(got)} polylines equal to ezdxf's")
+    got, _ = convert(converter, path, ["--blocks", "--world", "--lwpolyline", "--lines"], folder)
+    if compare_groups("block references with lines", got, expected_groups(doc, lines=True)):
+        print(f"block references with lines: {len(got)} polylines equal to ezdxf's")
 
 
 # ---- 2. arcs -----------------------------------------------------------------

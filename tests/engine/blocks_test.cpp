@@ -227,6 +227,31 @@ TEST(BlockReferences, TheClassicReadingCountsWhatItLeavesOut) {
     EXPECT_EQ(read.report.bulges, 1u);
 }
 
+TEST(OtherEntities, LinesAsOpenPolylinesOfTheirTwoEnds) {
+    const std::string line = "0\nLINE\n8\nL\n10\n1\n20\n2\n30\n3\n11\n4\n21\n5\n31\n6\n";
+    const std::string drawing =
+        Drawing(Block("b", line, "10\n1\n20\n2\n30\n3\n"),
+                Polyline(Vertex("7", "7")) + line + Insert("b", "10\n10\n41\n2\n42\n2\n43\n2\n"));
+    ConversionOptions options;
+    options.lines = true;
+    const Converted alone = Convert(drawing, options);
+    ASSERT_TRUE(alone.report.succeeded);
+    EXPECT_EQ(alone.csv, Crlf(kHeader + "7,7,0\n" + kSeparator + "1,2,3\n4,5,6\n" + kSeparator));
+    EXPECT_EQ(alone.report.lines, 1u);
+    options.blocks = true;
+    const Converted placed = Convert(drawing, options);
+    ASSERT_TRUE(placed.report.succeeded);
+    EXPECT_EQ(placed.csv, Crlf(kHeader + "7,7,0\n" + kSeparator + "1,2,3\n4,5,6\n" + kSeparator +
+                               "10,0,0\n16,6,6\n" + kSeparator));
+    options.columns = {Column::Entity, Column::Layer, Column::Block, Column::X};
+    const Converted named = Convert(drawing, options);
+    EXPECT_NE(named.csv.find("\"LINE\",\"L\",\"b\",10"), std::string::npos) << named.csv;
+    // Without the option they are counted as left out, and the CSV is as
+    // it was.
+    const Converted without = Convert(drawing, ConversionOptions());
+    EXPECT_EQ(without.csv, Crlf(kHeader + "7,7,0\n" + kSeparator));
+}
+
 TEST(WorldCoordinates, TwoDimensionalPolylinesLeaveTheirOwnPlane) {
     struct Case {
         const char* name;
