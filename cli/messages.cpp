@@ -15,12 +15,14 @@ struct Entry {
 constexpr std::string_view kUsageEnglish =
     "usage: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [--lwpolyline]\n"
     "                        [--blocks] [--world] [--arcs=TOLERANCE] [--splines=TOLERANCE]\n"
-    "                        [--lines] [--max-rows=N] [-o BASE | --output-dir=DIR]\n"
+    "                        [--lines] [--points] [--max-rows=N]\n"
+    "                        [-o BASE | --output-dir=DIR]\n"
     "                        [-j N] [--block-size=BYTES] [-v] [-q] INPUT...\n";
 constexpr std::string_view kUsageJapanese =
     "使い方: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [--lwpolyline]\n"
     "                         [--blocks] [--world] [--arcs=TOLERANCE] [--splines=TOLERANCE]\n"
-    "                         [--lines] [--max-rows=N] [-o BASE | --output-dir=DIR]\n"
+    "                         [--lines] [--points] [--max-rows=N]\n"
+    "                         [-o BASE | --output-dir=DIR]\n"
     "                         [-j N] [--block-size=BYTES] [-v] [-q] INPUT...\n";
 
 constexpr std::string_view kHelpEnglish =
@@ -60,6 +62,9 @@ constexpr std::string_view kHelpEnglish =
     "  --lines                also convert lines (LINE), each into an open\n"
     "                         polyline of its two ends (groups 10/20/30 and\n"
     "                         11/21/31), in blocks too with --blocks\n"
+    "  --points               also convert points (POINT), each into a polyline\n"
+    "                         of one vertex (groups 10/20/30), in blocks too\n"
+    "                         with --blocks\n"
     "  --max-rows=N           with --blocks, --arcs or --splines, refuse a drawing\n"
     "                         whose CSV would hold more than N rows (default\n"
     "                         100000000), counted before anything is written\n"
@@ -136,6 +141,9 @@ constexpr std::string_view kHelpJapanese =
     "  --lines                線分（LINE）も、両端（グループ10/20/30と11/21/31）の\n"
     "                         2点の開いたポリラインとして書き出します（--blocks の\n"
     "                         ときはブロック内の線分も）\n"
+    "  --points               点（POINT）も、位置（グループ10/20/30）の1点の\n"
+    "                         ポリラインとして書き出します（--blocks のときは\n"
+    "                         ブロック内の点も）\n"
     "  --max-rows=N           --blocks、--arcs、--splines のとき、CSVの行数がNを超える\n"
     "                         図面は変換しません（既定値は100000000）。書き出す前に\n"
     "                         数えます\n"
@@ -312,6 +320,7 @@ constexpr Entry kEntries[] = {
     {Text::VerboseBlockReferences, ", {0} block {0|reference|references}", "、ブロック参照{0}個"},
     {Text::VerboseSplines, ", {0} {0|spline|splines}", "、スプライン{0}個"},
     {Text::VerboseLines, ", {0} {0|line|lines}", "、線分{0}本"},
+    {Text::VerbosePoints, ", {0} {0|point|points}", "、点{0}個"},
 
     {Text::InterruptedRemoved, "interrupted: {0} not converted, {1} removed",
      "中断しました: {0} は変換していません。{1} を削除しました"},

@@ -81,6 +81,7 @@ enum class Text {
     VerboseBlockReferences,
     VerboseSplines,
     VerboseLines,
+    VerbosePoints,
     // Interruption.
     InterruptedRemoved,
     InterruptedBeforeOutput,  // stopped before its CSV file was made

@@ -26,6 +26,8 @@ class EntitySink {
     virtual void SkipSpline() = 0;
     virtual void AddLine(const LineData& line) = 0;
     virtual void SkipLine() = 0;
+    virtual void AddPoint(const PointData& point) = 0;
+    virtual void SkipPoint() = 0;
 
   protected:
     ~EntitySink() = default;
@@ -102,6 +104,15 @@ bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionO
                 sink.AddLine(line);
             } else {
                 sink.SkipLine();
+                more = SkipEntity(cursor);
+            }
+        } else if (NamesEntity(name, "POINT")) {
+            if (options.points) {
+                PointData point;
+                more = ReadPointData(cursor, point);
+                sink.AddPoint(point);
+            } else {
+                sink.SkipPoint();
                 more = SkipEntity(cursor);
             }
         } else if (NamesEntity(name, "BLOCK")) {
@@ -185,6 +196,11 @@ class BlocksSink final : public EntitySink {
         if (library_) library_->AddLine(line);
     }
     void SkipLine() override {}
+    void AddPoint(const PointData& point) override {
+        census_.NoteWrittenEntity();
+        if (library_) library_->AddPoint(point);
+    }
+    void SkipPoint() override {}
 
   private:
     BlockLibrary* library_;
@@ -273,6 +289,15 @@ class EntitiesSink final : public EntitySink {
         ++report_.lines;
     }
     void SkipLine() override { ++report_.linesSkipped; }
+    void AddPoint(const PointData& point) override {
+        words_ = point.words;
+        if (!Begin(EntityKind::Point, false)) return;
+        rows_.Reserve(kPointRows);
+        const ExpandedRows::Prepaid prepaid(rows_);
+        WritePointRows(rows_, point.location, kIdentity);
+        ++report_.points;
+    }
+    void SkipPoint() override { ++report_.pointsSkipped; }
 
   private:
     // The entity whose words are in words_ is about to write its rows:
@@ -304,7 +329,7 @@ class EntitiesSink final : public EntitySink {
 
 bool ReadsDrawingAsItComes(const ConversionOptions& options) {
     return options.blocks || options.world || options.arcTolerance > 0.0 ||
-           options.splineTolerance > 0.0 || options.lines;
+           options.splineTolerance > 0.0 || options.lines || options.points;
 }
 
 void ReadDrawingAsItComes(DxfInput& input, CsvOutput& output, const ConversionOptions& options,

@@ -119,6 +119,8 @@ std::string_view EntityKindName(EntityKind kind) {
             return "SPLINE";
         case EntityKind::Line:
             return "LINE";
+        case EntityKind::Point:
+            return "POINT";
     }
     return "POLYLINE";
 }

@@ -143,6 +143,13 @@ void BlockLibrary::AddLine(const LineData& line) {
     lines_.push_back({line.start, line.end, KeepWords(line.words)});
 }
 
+void BlockLibrary::AddPoint(const PointData& point) {
+    EndPolyline();
+    if (current_ < 0) return;
+    AddItem(Kind::Point, points_.size());
+    points_.push_back({point.location, KeepWords(point.words)});
+}
+
 void BlockLibrary::AddSpline(SplineData&& spline, SplineForm form, const EntityWords& words) {
     EndPolyline();
     if (current_ < 0) return;
@@ -317,6 +324,11 @@ std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth, std::s
                     rows = SaturatingAdd(rows, kLineRows);
                 }
                 break;
+            case Kind::Point:
+                if (KeepsLayer(LayerOf(points_[item.index].words, layer))) {
+                    rows = SaturatingAdd(rows, kPointRows);
+                }
+                break;
             case Kind::Reference: {
                 const BlockReference& reference = references_[item.index];
                 rows = SaturatingAdd(
@@ -386,6 +398,9 @@ const std::vector<BlockLibrary::Item>& BlockLibrary::WritingItems(std::int32_t b
             case Kind::Line:
                 writes = KeepsLayer(LayerOf(lines_[item.index].words, layer));
                 break;
+            case Kind::Point:
+                writes = KeepsLayer(LayerOf(points_[item.index].words, layer));
+                break;
             case Kind::Reference: {
                 const BlockReference& reference = references_[item.index];
                 writes = CountRows(reference, depth + 1, LayerOf(reference.words, layer), stretch,
@@ -445,6 +460,12 @@ void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap
                 line.start = stored.start;
                 line.end = stored.end;
                 WriteLineRows(rows, line, placement);
+                break;
+            }
+            case Kind::Point: {
+                const StoredPoint& stored = points_[item.index];
+                begin(stored.words, EntityKind::Point, false);
+                WritePointRows(rows, stored.location, placement);
                 break;
             }
             case Kind::Reference: {

@@ -46,6 +46,7 @@ class BlockLibrary {
     void AddLightweightPolyline(const LightweightPolylineData& polyline);
     void AddInsert(const InsertData& insert);
     void AddLine(const LineData& line);
+    void AddPoint(const PointData& point);
     void AddSpline(SplineData&& spline, SplineForm form, const EntityWords& words);
 
     // Resolves the references of the blocks and finds the blocks that
@@ -70,7 +71,7 @@ class BlockLibrary {
                    DxfInput& input);
 
   private:
-    enum class Kind : std::uint8_t { Polyline, Spline, Reference, Line };
+    enum class Kind : std::uint8_t { Polyline, Spline, Reference, Line, Point };
     struct Item {
         Kind kind;
         std::uint32_t index;
@@ -84,6 +85,10 @@ class BlockLibrary {
     };
     struct StoredLine {
         Point3 start, end;
+        std::uint32_t words = 0;
+    };
+    struct StoredPoint {
+        Point3 location;
         std::uint32_t words = 0;
     };
     struct StoredSpline {
@@ -162,6 +167,7 @@ class BlockLibrary {
     std::vector<VertexData> vertices_;
     std::vector<StoredSpline> splines_;
     std::vector<StoredLine> lines_;
+    std::vector<StoredPoint> points_;
     std::vector<BlockReference> references_;
     std::vector<std::string> names_;                            // block names as written, each once
     std::unordered_map<std::string, std::uint32_t> nameIndex_;  // case-blind key -> names_

@@ -137,6 +137,11 @@ void WriteLineRows(ExpandedRows& rows, const LineData& line, const AffineMap& pl
     rows.WriteSeparator();
 }
 
+void WritePointRows(ExpandedRows& rows, Point3 location, const AffineMap& placement) {
+    rows.WriteVertex(Apply(placement, location));
+    rows.WriteSeparator();
+}
+
 std::uint64_t SplineRowCount(const SplineData& spline, SplineForm form, double tolerance) {
     switch (form) {
         case SplineForm::Curve:

@@ -126,6 +126,11 @@ class PolylineRows {
 inline constexpr std::uint64_t kLineRows = 3;
 void WriteLineRows(ExpandedRows& rows, const LineData& line, const AffineMap& placement);
 
+// The rows of a POINT: its location through placement, then the separator
+// row (rows already reserved).
+inline constexpr std::uint64_t kPointRows = 2;
+void WritePointRows(ExpandedRows& rows, Point3 location, const AffineMap& placement);
+
 // The rows of a spline of the given form: its points and the separator row;
 // nothing for an unreadable one.
 std::uint64_t SplineRowCount(const SplineData& spline, SplineForm form, double tolerance);

@@ -203,6 +203,16 @@ bool ReadLineData(PairCursor& cursor, LineData& line) {
     });
 }
 
+bool ReadPointData(PairCursor& cursor, PointData& point) {
+    return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
+        if (TakeEntityWord(code, value, point.words)) return true;
+        if (double* target = CoordinateOf(point.location, code, 0)) {
+            return StoreCoordinate(value, *target);
+        }
+        return true;
+    });
+}
+
 bool ReadSplineData(PairCursor& cursor, SplineData& spline, EntityWords& words) {
     return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
         if (TakeEntityWord(code, value, words)) return true;

@@ -55,6 +55,7 @@ bool ReadLightweightPolylineData(PairCursor& cursor, LightweightPolylineData& po
 bool ReadInsertData(PairCursor& cursor, InsertData& insert);
 // The spline's layer, handle and space go to words.
 bool ReadLineData(PairCursor& cursor, LineData& line);
+bool ReadPointData(PairCursor& cursor, PointData& point);
 bool ReadSplineData(PairCursor& cursor, SplineData& spline, EntityWords& words);
 bool ReadBlockHeader(PairCursor& cursor, BlockHeader& block);
 // Passes over the groups of an entity.

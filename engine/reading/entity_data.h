@@ -57,6 +57,12 @@ struct LineData {
     EntityWords words;
 };
 
+// A POINT: its location, in world coordinates.
+struct PointData {
+    Point3 location;
+    EntityWords words;
+};
+
 struct BlockHeader {
     std::string name;
     bool nameTooLong = false;

@@ -69,12 +69,14 @@ def close(a, b, relative=1e-9, scale=1.0):
 # ---- 1. block references ------------------------------------------------
 
 def polyline_points(entity, m, lines=False):
-    """The world points of a polyline entity (and with lines, a LINE) of a
-    block placed by m, the first again when closed; None for other
-    entities."""
+    """The world points of a polyline entity (and with lines, a LINE or a
+    POINT) of a block placed by m, the first again when closed; None for
+    other entities."""
     kind = entity.dxftype()
     if kind == "LINE" and lines:
         return [m.transform(entity.dxf.start), m.transform(entity.dxf.end)]
+    if kind == "POINT" and lines:
+        return [m.transform(entity.dxf.location)]
     if kind == "LWPOLYLINE":
         ocs = OCS(entity.dxf.extrusion)
         z = entity.dxf.elevation
@@ -153,6 +155,7 @@ def block_drawing(path):
                         dxfattribs={"elevation": (0, 0, 2), "extrusion": (0.3, 0.4, 0.866)})
     leaf.add_text("not a polyline")
     leaf.add_line((1, 2, 3), (-4, 5.5, 0.25))
+    leaf.add_point((0.5, -0.5, 2))
     mid = doc.blocks.new("MID", base_point=(-3, 4, 0))
     mid.add_blockref("LEAF", (5, 5, 1),
                      dxfattribs={"xscale": 2, "yscale": -1, "zscale": 3, "rotation": 30})
@@ -168,6 +171,7 @@ def block_drawing(path):
     msp = doc.modelspace()
     msp.add_lwpolyline([(7, 8), (9, 10)], dxfattribs={"elevation": 3, "extrusion": (-1, 0, 0)})
     msp.add_line((0, 0, 0), (1e6, -2.5, 7), dxfattribs={"extrusion": (0, 0, -1)})
+    msp.add_point((3, -4, 5), dxfattribs={"extrusion": (0, 1, 0)})
     msp.add_blockref("TOP", (100, 200, 3), dxfattribs={"xscale": -1, "rotation": 10,
                                                        "extrusion": (0.2, -0.5, 0.8)})
     msp.add_blockref("Leaf", (0, 0, 0), dxfattribs={
@@ -193,9 +197,11 @@ def test_block_references(converter, folder):
     got, _ = convert(converter, path, ["--blocks", "--world", "--lwpolyline"], folder)
     if compare_groups("block references", got, expected_groups(doc)):
         print(f"block references: {len(got)} polylines equal to ezdxf's")
-    got, _ = convert(converter, path, ["--blocks", "--world", "--lwpolyline", "--lines"], folder)
-    if compare_groups("block references with lines", got, expected_groups(doc, lines=True)):
-        print(f"block references with lines: {len(got)} polylines equal to ezdxf's")
+    got, _ = convert(converter, path,
+                     ["--blocks", "--world", "--lwpolyline", "--lines", "--points"], folder)
+    if compare_groups("block references with lines and points", got,
+                      expected_groups(doc, lines=True)):
+        print(f"block references with lines and points: {len(got)} polylines equal to ezdxf's")
 
 
 # ---- 2. arcs -----------------------------------------------------------------

@@ -227,6 +227,27 @@ TEST(BlockReferences, TheClassicReadingCountsWhatItLeavesOut) {
     EXPECT_EQ(read.report.bulges, 1u);
 }
 
+TEST(OtherEntities, PointsAsPolylinesOfOneVertex) {
+    const std::string point = "0\nPOINT\n8\nP\n10\n1\n20\n2\n30\n3\n210\n0\n220\n0\n230\n-1\n";
+    const std::string drawing =
+        Drawing(Block("b", point), point + Insert("b", "10\n10\n41\n-2\n70\n2\n44\n100\n"));
+    ConversionOptions options;
+    options.points = true;
+    options.world = true;
+    const Converted alone = Convert(drawing, options);
+    ASSERT_TRUE(alone.report.succeeded);
+    EXPECT_EQ(alone.csv, Crlf(kHeader + "1,2,3\n" + kSeparator));
+    EXPECT_EQ(alone.report.points, 1u);
+    options.blocks = true;
+    options.columns = {Column::Entity, Column::Polyline, Column::Vertex, Column::Closed, Column::X};
+    const Converted placed = Convert(drawing, options);
+    ASSERT_TRUE(placed.report.succeeded);
+    EXPECT_EQ(placed.csv, Crlf("\"Entity\",\"Polyline\",\"Vertex\",\"Closed\",\"X\"\n"
+                               "\"POINT\",1,1,0,1\n\"\",\"\",\"\",\"\",\"\"\n"
+                               "\"POINT\",2,1,0,8\n\"\",\"\",\"\",\"\",\"\"\n"
+                               "\"POINT\",3,1,0,108\n\"\",\"\",\"\",\"\",\"\"\n"));
+}
+
 TEST(OtherEntities, LinesAsOpenPolylinesOfTheirTwoEnds) {
     const std::string line = "0\nLINE\n8\nL\n10\n1\n20\n2\n30\n3\n11\n4\n21\n5\n31\n6\n";
     const std::string drawing =
