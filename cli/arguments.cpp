@@ -168,6 +168,16 @@ constexpr Option kOptions[] = {
          }
          return ParseResult::Run;
      }},
+    {"", "--lines", false,
+     [](Parsing& parsing, std::string_view) {
+         parsing.arguments.options.lines = true;
+         return ParseResult::Run;
+     }},
+    {"", "--points", false,
+     [](Parsing& parsing, std::string_view) {
+         parsing.arguments.options.points = true;
+         return ParseResult::Run;
+     }},
     {"", "--max-rows", true,
      [](Parsing& parsing, std::string_view value) {
          parsing.arguments.options.maxRows = RowCount(value);

@@ -276,6 +276,12 @@ class Batch {
             if (options.splineTolerance > 0.0) {
                 line += Format(language_, Text::VerboseSplines, {std::to_string(report.splines)});
             }
+            if (options.lines) {
+                line += Format(language_, Text::VerboseLines, {std::to_string(report.lines)});
+            }
+            if (options.points) {
+                line += Format(language_, Text::VerbosePoints, {std::to_string(report.points)});
+            }
             if (report.bulges != 0) {
                 line += Format(language_, Text::VerboseBulges, {std::to_string(report.bulges)});
             }

@@ -15,13 +15,15 @@ struct Entry {
 constexpr std::string_view kUsageEnglish =
     "usage: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [--lwpolyline]\n"
     "                        [--blocks] [--world] [--arcs=TOLERANCE] [--splines=TOLERANCE]\n"
-    "                        [--max-rows=N] [-o BASE | --output-dir=DIR] [-j N]\n"
-    "                        [--block-size=BYTES] [-v] [-q] INPUT...\n";
+    "                        [--lines] [--points] [--max-rows=N]\n"
+    "                        [-o BASE | --output-dir=DIR]\n"
+    "                        [-j N] [--block-size=BYTES] [-v] [-q] INPUT...\n";
 constexpr std::string_view kUsageJapanese =
     "使い方: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [--lwpolyline]\n"
     "                         [--blocks] [--world] [--arcs=TOLERANCE] [--splines=TOLERANCE]\n"
-    "                         [--max-rows=N] [-o BASE | --output-dir=DIR] [-j N]\n"
-    "                         [--block-size=BYTES] [-v] [-q] INPUT...\n";
+    "                         [--lines] [--points] [--max-rows=N]\n"
+    "                         [-o BASE | --output-dir=DIR]\n"
+    "                         [-j N] [--block-size=BYTES] [-v] [-q] INPUT...\n";
 
 constexpr std::string_view kHelpEnglish =
     "Writes the vertices of the old-style polylines (POLYLINE, VERTEX, SEQEND) of\n"
@@ -57,6 +59,12 @@ constexpr std::string_view kHelpEnglish =
     "  --splines=TOLERANCE    convert splines (SPLINE) into points along the curve,\n"
     "                         which nowhere strays more than TOLERANCE from them;\n"
     "                         a spline with fit points only writes those\n"
+    "  --lines                also convert lines (LINE), each into an open\n"
+    "                         polyline of its two ends (groups 10/20/30 and\n"
+    "                         11/21/31), in blocks too with --blocks\n"
+    "  --points               also convert points (POINT), each into a polyline\n"
+    "                         of one vertex (groups 10/20/30), in blocks too\n"
+    "                         with --blocks\n"
     "  --max-rows=N           with --blocks, --arcs or --splines, refuse a drawing\n"
     "                         whose CSV would hold more than N rows (default\n"
     "                         100000000), counted before anything is written\n"
@@ -130,6 +138,12 @@ constexpr std::string_view kHelpJapanese =
     "  --splines=TOLERANCE    スプライン（SPLINE）を曲線上の点に変換します。曲線と点を\n"
     "                         結ぶ線との距離は TOLERANCE 以内です。フィット点しかない\n"
     "                         スプラインはフィット点を書き出します\n"
+    "  --lines                線分（LINE）も、両端（グループ10/20/30と11/21/31）の\n"
+    "                         2点の開いたポリラインとして書き出します（--blocks の\n"
+    "                         ときはブロック内の線分も）\n"
+    "  --points               点（POINT）も、位置（グループ10/20/30）の1点の\n"
+    "                         ポリラインとして書き出します（--blocks のときは\n"
+    "                         ブロック内の点も）\n"
     "  --max-rows=N           --blocks、--arcs、--splines のとき、CSVの行数がNを超える\n"
     "                         図面は変換しません（既定値は100000000）。書き出す前に\n"
     "                         数えます\n"
@@ -305,6 +319,8 @@ constexpr Entry kEntries[] = {
     {Text::VerboseBulges, ", {0} {0|bulge|bulges}", "、ふくらみ{0}個"},
     {Text::VerboseBlockReferences, ", {0} block {0|reference|references}", "、ブロック参照{0}個"},
     {Text::VerboseSplines, ", {0} {0|spline|splines}", "、スプライン{0}個"},
+    {Text::VerboseLines, ", {0} {0|line|lines}", "、線分{0}本"},
+    {Text::VerbosePoints, ", {0} {0|point|points}", "、点{0}個"},
 
     {Text::InterruptedRemoved, "interrupted: {0} not converted, {1} removed",
      "中断しました: {0} は変換していません。{1} を削除しました"},

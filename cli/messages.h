@@ -80,6 +80,8 @@ enum class Text {
     VerboseBulges,
     VerboseBlockReferences,
     VerboseSplines,
+    VerboseLines,
+    VerbosePoints,
     // Interruption.
     InterruptedRemoved,
     InterruptedBeforeOutput,  // stopped before its CSV file was made

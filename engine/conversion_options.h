@@ -57,6 +57,15 @@ struct ConversionOptions {
     bool world = false;
     double arcTolerance = 0.0;
     double splineTolerance = 0.0;
+    // Entities beyond polylines and splines, each written at its place in
+    // the entity order (inside blocks too with blocks), also reading the
+    // drawing as it comes:
+    // - lines: each LINE as an open polyline of its two ends (10/20/30 and
+    //   11/21/31, in world coordinates already);
+    // - points: each POINT as a polyline of one vertex (10/20/30, in world
+    //   coordinates already).
+    bool lines = false;
+    bool points = false;
     // With blocks, arcs or splines: a drawing whose CSV would hold more rows
     // (separator rows included) is refused (ConversionStep::RowLimit), each
     // entity's rows counted before any of them is written.
@@ -186,6 +195,12 @@ struct ConversionReport {
     std::uint64_t splines = 0;
     std::uint64_t fitPointSplines = 0;
     std::uint64_t unreadableSplines = 0;
+    // Entities beyond polylines and splines: LINE and POINT entities of
+    // ENTITIES written, and left out for want of their option.
+    std::uint64_t lines = 0;
+    std::uint64_t linesSkipped = 0;
+    std::uint64_t points = 0;
+    std::uint64_t pointsSkipped = 0;
 
     // The layers of the drawing (those of its LAYER table, then any others
     // its entities name), each once, in that order, with what the run wrote

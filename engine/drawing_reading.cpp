@@ -24,6 +24,10 @@ class EntitySink {
     virtual void AddInsert(const InsertData& insert) = 0;
     virtual void AddSpline(SplineData&& spline, const EntityWords& words) = 0;
     virtual void SkipSpline() = 0;
+    virtual void AddLine(const LineData& line) = 0;
+    virtual void SkipLine() = 0;
+    virtual void AddPoint(const PointData& point) = 0;
+    virtual void SkipPoint() = 0;
 
   protected:
     ~EntitySink() = default;
@@ -38,6 +42,7 @@ bool HasBulge(const VertexData& vertex) {
 bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionOptions& options) {
     bool more = cursor.Next();
     bool polylineOpen = false;
+    std::int32_t polylineFlags = 0;
     while (more) {
         if (cursor.code() != 0) {
             more = cursor.Next();
@@ -47,8 +52,9 @@ bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionO
         if (polylineOpen) {
             if (NamesEntity(name, "VERTEX")) {
                 VertexData vertex;
-                more = ReadVertexData(cursor, vertex);
-                sink.AddVertex(vertex);
+                std::int32_t vertexFlags = 0;
+                more = ReadVertexData(cursor, vertex, vertexFlags);
+                if (!IsSplineFrameVertex(polylineFlags, vertexFlags)) sink.AddVertex(vertex);
                 continue;
             }
             sink.EndPolyline();
@@ -65,6 +71,7 @@ bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionO
         if (NamesEntity(name, "POLYLINE")) {
             PolylineHeader header;
             more = ReadPolylineHeaderData(cursor, header);
+            polylineFlags = header.flags;
             sink.BeginPolyline(header);
             polylineOpen = true;
         } else if (NamesEntity(name, "LWPOLYLINE")) {
@@ -88,6 +95,24 @@ bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionO
                 sink.AddSpline(std::move(spline), words);
             } else {
                 sink.SkipSpline();
+                more = SkipEntity(cursor);
+            }
+        } else if (NamesEntity(name, "LINE")) {
+            if (options.lines) {
+                LineData line;
+                more = ReadLineData(cursor, line);
+                sink.AddLine(line);
+            } else {
+                sink.SkipLine();
+                more = SkipEntity(cursor);
+            }
+        } else if (NamesEntity(name, "POINT")) {
+            if (options.points) {
+                PointData point;
+                more = ReadPointData(cursor, point);
+                sink.AddPoint(point);
+            } else {
+                sink.SkipPoint();
                 more = SkipEntity(cursor);
             }
         } else if (NamesEntity(name, "BLOCK")) {
@@ -166,6 +191,16 @@ class BlocksSink final : public EntitySink {
         if (library_) library_->AddSpline(std::move(spline), form, words);
     }
     void SkipSpline() override {}
+    void AddLine(const LineData& line) override {
+        census_.NoteWrittenEntity();
+        if (library_) library_->AddLine(line);
+    }
+    void SkipLine() override {}
+    void AddPoint(const PointData& point) override {
+        census_.NoteWrittenEntity();
+        if (library_) library_->AddPoint(point);
+    }
+    void SkipPoint() override {}
 
   private:
     BlockLibrary* library_;
@@ -245,6 +280,24 @@ class EntitiesSink final : public EntitySink {
         WriteSplineRows(rows_, spline, form, tolerance, kIdentity);
     }
     void SkipSpline() override { ++report_.splinesSkipped; }
+    void AddLine(const LineData& line) override {
+        words_ = line.words;
+        if (!Begin(EntityKind::Line, false)) return;
+        rows_.Reserve(kLineRows);
+        const ExpandedRows::Prepaid prepaid(rows_);
+        WriteLineRows(rows_, line, kIdentity);
+        ++report_.lines;
+    }
+    void SkipLine() override { ++report_.linesSkipped; }
+    void AddPoint(const PointData& point) override {
+        words_ = point.words;
+        if (!Begin(EntityKind::Point, false)) return;
+        rows_.Reserve(kPointRows);
+        const ExpandedRows::Prepaid prepaid(rows_);
+        WritePointRows(rows_, point.location, kIdentity);
+        ++report_.points;
+    }
+    void SkipPoint() override { ++report_.pointsSkipped; }
 
   private:
     // The entity whose words are in words_ is about to write its rows:
@@ -276,7 +329,7 @@ class EntitiesSink final : public EntitySink {
 
 bool ReadsDrawingAsItComes(const ConversionOptions& options) {
     return options.blocks || options.world || options.arcTolerance > 0.0 ||
-           options.splineTolerance > 0.0;
+           options.splineTolerance > 0.0 || options.lines || options.points;
 }
 
 void ReadDrawingAsItComes(DxfInput& input, CsvOutput& output, const ConversionOptions& options,

@@ -117,6 +117,10 @@ std::string_view EntityKindName(EntityKind kind) {
             return "LWPOLYLINE";
         case EntityKind::Spline:
             return "SPLINE";
+        case EntityKind::Line:
+            return "LINE";
+        case EntityKind::Point:
+            return "POINT";
     }
     return "POLYLINE";
 }

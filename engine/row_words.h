@@ -30,7 +30,7 @@ enum class Column : std::uint8_t {
 inline constexpr std::size_t kColumnCount = 11;
 
 // The kinds of entity that write rows.
-enum class EntityKind : std::uint8_t { Polyline, LightweightPolyline, Spline };
+enum class EntityKind : std::uint8_t { Polyline, LightweightPolyline, Spline, Line, Point };
 
 // The spaces an entity may stand in; Both keeps every entity (a filter).
 enum class SpaceFilter : std::uint8_t { Both, Model, Paper };
@@ -83,7 +83,7 @@ ColumnListFault ParseColumnList(std::string_view text, std::vector<Column>& colu
 // ones left out.
 std::vector<std::string> SplitLayerPatterns(std::string_view text);
 
-// "POLYLINE", "LWPOLYLINE" or "SPLINE".
+// "POLYLINE", "LWPOLYLINE", "SPLINE", "LINE" or "POINT".
 std::string_view EntityKindName(EntityKind kind);
 
 }  // namespace vernolak

@@ -109,6 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.lightweightPolylines = size % 5 != 0;
     options.arcTolerance = size % 7 == 0 ? 1e-6 : 0.01;
     options.splineTolerance = size % 11 == 0 ? 1e-6 : 0.01;
+    options.lines = size % 13 != 0;
+    options.points = size % 17 != 0;
     options.maxRows = 20000;
     const vernolak::ConversionReport report =
         vernolak::ConvertDxfToCsvWithReport(drawing, (folder / "out").string(), options);

@@ -25,8 +25,10 @@ bool BlockLibrary::KeepsLayer(std::string_view layer) {
     return filter_.KeepsAll() || filter_.KeepsLayer(std::string(layer));
 }
 
-BlockLibrary::PlacedKey BlockLibrary::KeyOf(std::int32_t block, int depth, std::string_view layer) {
-    PlacedKey key{static_cast<std::uint64_t>(block) << 8 | static_cast<unsigned>(depth), 0};
+BlockLibrary::PlacedKey BlockLibrary::KeyOf(std::int32_t block, int depth, std::string_view layer,
+                                            int stretch) {
+    PlacedKey key{static_cast<std::uint64_t>(block) << 8 | static_cast<unsigned>(depth), 0,
+                  stretch};
     // Only a filter makes what a block writes depend on the layer it takes on.
     if (!filter_.KeepsAll()) {
         key.layer =
@@ -87,12 +89,20 @@ void BlockLibrary::AddVertex(const VertexData& vertex) {
     ++polylines_.back().vertexCount;
 }
 
+void BlockLibrary::NoteCurves(StoredPolyline& polyline) const {
+    polyline.rows = PolylineRows::Count(polyline.shape, vertices_.data() + polyline.firstVertex,
+                                        polyline.vertexCount, options_.arcTolerance);
+    if (!(options_.arcTolerance > 0.0)) return;
+    if (!polyline.shape.lightweight && !IsTwoDimensional(polyline.shape.flags)) return;
+    for (std::uint64_t v = 0; v < polyline.vertexCount; ++v) {
+        if (vertices_[polyline.firstVertex + v].bulge != 0.0) polyline.curved = true;
+    }
+}
+
 void BlockLibrary::EndPolyline() {
     if (!polylineOpen_) return;
     polylineOpen_ = false;
-    StoredPolyline& polyline = polylines_.back();
-    polyline.rows = PolylineRows::Count(polyline.shape, vertices_.data() + polyline.firstVertex,
-                                        polyline.vertexCount, options_.arcTolerance);
+    NoteCurves(polylines_.back());
 }
 
 void BlockLibrary::AddLightweightPolyline(const LightweightPolylineData& lightweight) {
@@ -105,8 +115,7 @@ void BlockLibrary::AddLightweightPolyline(const LightweightPolylineData& lightwe
     polyline.firstVertex = vertices_.size();
     polyline.vertexCount = lightweight.vertices.size();
     vertices_.insert(vertices_.end(), lightweight.vertices.begin(), lightweight.vertices.end());
-    polyline.rows = PolylineRows::Count(polyline.shape, vertices_.data() + polyline.firstVertex,
-                                        polyline.vertexCount, options_.arcTolerance);
+    NoteCurves(polyline);
     polyline.words = KeepWords(lightweight.words);
     AddItem(Kind::Polyline, polylines_.size());
     polylines_.push_back(polyline);
@@ -125,6 +134,20 @@ void BlockLibrary::AddInsert(const InsertData& insert) {
     reference.words = KeepWords(insert.words);
     AddItem(Kind::Reference, references_.size());
     references_.push_back(reference);
+}
+
+void BlockLibrary::AddLine(const LineData& line) {
+    EndPolyline();
+    if (current_ < 0) return;
+    AddItem(Kind::Line, lines_.size());
+    lines_.push_back({line.start, line.end, KeepWords(line.words)});
+}
+
+void BlockLibrary::AddPoint(const PointData& point) {
+    EndPolyline();
+    if (current_ < 0) return;
+    AddItem(Kind::Point, points_.size());
+    points_.push_back({point.location, KeepWords(point.words)});
 }
 
 void BlockLibrary::AddSpline(SplineData&& spline, SplineForm form, const EntityWords& words) {
@@ -229,7 +252,7 @@ void BlockLibrary::Note(std::set<std::uint32_t>& noted, std::vector<std::string>
 
 std::uint64_t BlockLibrary::CountRows(const BlockReference& reference, const EntityWords& placing,
                                       ConversionReport& report) {
-    return CountRows(reference, 1, placing.layer, report);
+    return CountRows(reference, 1, placing.layer, 0, report);
 }
 
 void BlockLibrary::WriteRows(const BlockReference& reference, const EntityWords& placing,
@@ -240,7 +263,8 @@ void BlockLibrary::WriteRows(const BlockReference& reference, const EntityWords&
 }
 
 std::uint64_t BlockLibrary::CountRows(const BlockReference& reference, int depth,
-                                      std::string_view layer, ConversionReport& report) {
+                                      std::string_view layer, int stretch,
+                                      ConversionReport& report) {
     if (reference.block < 0) {
         Note(notedMissing_, report.missingBlocks, reference.name, names_);
         return 0;
@@ -256,13 +280,14 @@ std::uint64_t BlockLibrary::CountRows(const BlockReference& reference, int depth
     }
     // A count that is missing, 0 or negative counts as 1.
     const auto cells = [](std::int32_t n) { return n > 1 ? static_cast<std::uint64_t>(n) : 1u; };
+    const int inner = NestedStretch(stretch, StretchExponent(reference.placement));
     return SaturatingMultiply(SaturatingMultiply(cells(reference.columns), cells(reference.rows)),
-                              CountBlockRows(reference.block, depth, layer, report));
+                              CountBlockRows(reference.block, depth, layer, inner, report));
 }
 
 std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth, std::string_view layer,
-                                           ConversionReport& report) {
-    const PlacedKey key = KeyOf(block, depth, layer);
+                                           int stretch, ConversionReport& report) {
+    const PlacedKey key = KeyOf(block, depth, layer, stretch);
     if (const auto known = rowsOfBlock_.find(key); known != rowsOfBlock_.end()) {
         return known->second;
     }
@@ -273,22 +298,42 @@ std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth, std::s
         switch (item.kind) {
             case Kind::Polyline: {
                 const StoredPolyline& polyline = polylines_[item.index];
-                if (KeepsLayer(LayerOf(polyline.words, layer))) {
-                    rows = SaturatingAdd(rows, polyline.rows);
-                }
+                if (!KeepsLayer(LayerOf(polyline.words, layer))) break;
+                rows = SaturatingAdd(
+                    rows, stretch == 0 || !polyline.curved
+                              ? polyline.rows
+                              : PolylineRows::Count(
+                                    polyline.shape, vertices_.data() + polyline.firstVertex,
+                                    polyline.vertexCount,
+                                    ToleranceInBlock(options_.arcTolerance, stretch)));
                 break;
             }
             case Kind::Spline: {
                 const StoredSpline& spline = splines_[item.index];
-                if (KeepsLayer(LayerOf(spline.words, layer))) {
-                    rows = SaturatingAdd(rows, spline.rows);
-                }
+                if (!KeepsLayer(LayerOf(spline.words, layer))) break;
+                rows = SaturatingAdd(
+                    rows,
+                    stretch == 0 || spline.form != SplineForm::Curve
+                        ? spline.rows
+                        : SplineRowCount(spline.data, spline.form,
+                                         ToleranceInBlock(options_.splineTolerance, stretch)));
                 break;
             }
+            case Kind::Line:
+                if (KeepsLayer(LayerOf(lines_[item.index].words, layer))) {
+                    rows = SaturatingAdd(rows, kLineRows);
+                }
+                break;
+            case Kind::Point:
+                if (KeepsLayer(LayerOf(points_[item.index].words, layer))) {
+                    rows = SaturatingAdd(rows, kPointRows);
+                }
+                break;
             case Kind::Reference: {
                 const BlockReference& reference = references_[item.index];
                 rows = SaturatingAdd(
-                    rows, CountRows(reference, depth + 1, LayerOf(reference.words, layer), report));
+                    rows, CountRows(reference, depth + 1, LayerOf(reference.words, layer), stretch,
+                                    report));
                 break;
             }
         }
@@ -298,13 +343,15 @@ std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth, std::s
 }
 
 void BlockLibrary::WriteRows(const BlockReference& reference, int depth, const AffineMap& outer,
-                             const Placing& placing, ExpandedRows& rows, DxfInput& input) {
+                             const Placing& outerPlacing, ExpandedRows& rows, DxfInput& input) {
     if (reference.block < 0 || depth > kMostBlockNesting) return;
     const Block& block = blocks_[static_cast<std::size_t>(reference.block)];
+    Placing placing = outerPlacing;
+    placing.stretch = NestedStretch(outerPlacing.stretch, StretchExponent(reference.placement));
     // Counted before: a reference that writes nothing is not walked, so that
     // no number of empty references can keep the run busy.
-    if (block.containsItself ||
-        CountBlockRows(reference.block, depth, placing.layer, rows.report()) == 0) {
+    if (block.containsItself || CountBlockRows(reference.block, depth, placing.layer,
+                                               placing.stretch, rows.report()) == 0) {
         return;
     }
     std::string& path = *placing.blockPath;
@@ -330,8 +377,9 @@ void BlockLibrary::WriteRows(const BlockReference& reference, int depth, const A
 
 const std::vector<BlockLibrary::Item>& BlockLibrary::WritingItems(std::int32_t block, int depth,
                                                                   std::string_view layer,
+                                                                  int stretch,
                                                                   ConversionReport& report) {
-    const PlacedKey key = KeyOf(block, depth, layer);
+    const PlacedKey key = KeyOf(block, depth, layer, stretch);
     if (const auto known = writingItems_.find(key); known != writingItems_.end()) {
         return known->second;
     }
@@ -347,10 +395,16 @@ const std::vector<BlockLibrary::Item>& BlockLibrary::WritingItems(std::int32_t b
             case Kind::Spline:
                 writes = KeepsLayer(LayerOf(splines_[item.index].words, layer));
                 break;
+            case Kind::Line:
+                writes = KeepsLayer(LayerOf(lines_[item.index].words, layer));
+                break;
+            case Kind::Point:
+                writes = KeepsLayer(LayerOf(points_[item.index].words, layer));
+                break;
             case Kind::Reference: {
                 const BlockReference& reference = references_[item.index];
-                writes =
-                    CountRows(reference, depth + 1, LayerOf(reference.words, layer), report) != 0;
+                writes = CountRows(reference, depth + 1, LayerOf(reference.words, layer), stretch,
+                                   report) != 0;
                 break;
             }
         }
@@ -372,7 +426,8 @@ void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap
         row.paperSpace = placing.paperSpace;
         rows.Begin(row);
     };
-    for (const Item item : WritingItems(block, depth, placing.layer, rows.report())) {
+    for (const Item item :
+         WritingItems(block, depth, placing.layer, placing.stretch, rows.report())) {
         switch (item.kind) {
             case Kind::Polyline: {
                 // A long expansion still stops soon when the caller asks.
@@ -382,7 +437,7 @@ void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap
                       polyline.shape.lightweight ? EntityKind::LightweightPolyline
                                                  : EntityKind::Polyline,
                       (polyline.shape.flags & 1) != 0);
-                PolylineRows writer(rows, polyline.shape, placement);
+                PolylineRows writer(rows, polyline.shape, placement, placing.stretch);
                 for (std::uint64_t v = 0; v < polyline.vertexCount; ++v) {
                     writer.Add(vertices_[polyline.firstVertex + v]);
                 }
@@ -393,14 +448,30 @@ void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap
                 input.ThrowIfCancelled();
                 const StoredSpline& spline = splines_[item.index];
                 begin(spline.words, EntityKind::Spline, (spline.data.flags & 1) != 0);
-                WriteSplineRows(rows, spline.data, spline.form, options_.splineTolerance,
+                WriteSplineRows(rows, spline.data, spline.form,
+                                ToleranceInBlock(options_.splineTolerance, placing.stretch),
                                 placement);
+                break;
+            }
+            case Kind::Line: {
+                const StoredLine& stored = lines_[item.index];
+                begin(stored.words, EntityKind::Line, false);
+                LineData line;
+                line.start = stored.start;
+                line.end = stored.end;
+                WriteLineRows(rows, line, placement);
+                break;
+            }
+            case Kind::Point: {
+                const StoredPoint& stored = points_[item.index];
+                begin(stored.words, EntityKind::Point, false);
+                WritePointRows(rows, stored.location, placement);
                 break;
             }
             case Kind::Reference: {
                 const BlockReference& reference = references_[item.index];
                 const Placing inner{LayerOf(reference.words, placing.layer), placing.paperSpace,
-                                    placing.blockPath};
+                                    placing.blockPath, placing.stretch};
                 WriteRows(reference, depth + 1, placement, inner, rows, input);
                 break;
             }

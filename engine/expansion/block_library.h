@@ -45,6 +45,8 @@ class BlockLibrary {
     void EndPolyline();
     void AddLightweightPolyline(const LightweightPolylineData& polyline);
     void AddInsert(const InsertData& insert);
+    void AddLine(const LineData& line);
+    void AddPoint(const PointData& point);
     void AddSpline(SplineData&& spline, SplineForm form, const EntityWords& words);
 
     // Resolves the references of the blocks and finds the blocks that
@@ -58,7 +60,9 @@ class BlockLibrary {
     // saturating; notes in report the missing, self-containing and too
     // deeply nested blocks that it meets. An entity on layer 0 in a block
     // takes the layer of the reference that places it, through every level,
-    // and the filter of the options is asked with that layer.
+    // and the filter of the options is asked with that layer. Arc and spline
+    // points are counted for the tolerance where they are written (see
+    // NestedStretch).
     std::uint64_t CountRows(const BlockReference& reference, const EntityWords& placing,
                             ConversionReport& report);
 
@@ -67,7 +71,7 @@ class BlockLibrary {
                    DxfInput& input);
 
   private:
-    enum class Kind : std::uint8_t { Polyline, Spline, Reference };
+    enum class Kind : std::uint8_t { Polyline, Spline, Reference, Line, Point };
     struct Item {
         Kind kind;
         std::uint32_t index;
@@ -75,7 +79,16 @@ class BlockLibrary {
     struct StoredPolyline {
         PolylineShape shape;
         std::uint64_t firstVertex = 0, vertexCount = 0;
-        std::uint64_t rows = 0;
+        std::uint64_t rows = 0;  // where the block is not stretched
+        std::uint32_t words = 0;
+        bool curved = false;  // arc points: the rows depend on the stretch
+    };
+    struct StoredLine {
+        Point3 start, end;
+        std::uint32_t words = 0;
+    };
+    struct StoredPoint {
+        Point3 location;
         std::uint32_t words = 0;
     };
     struct StoredSpline {
@@ -85,22 +98,29 @@ class BlockLibrary {
         std::uint32_t words = 0;
     };
     // Where the rows being written stand: the layer an entity on layer 0
-    // takes, the space of the reference in ENTITIES, and the names of the
-    // blocks that place them.
+    // takes, the space of the reference in ENTITIES, the names of the
+    // blocks that place them, and the stretch of the placement of the
+    // references around them.
     struct Placing {
         std::string_view layer;
         bool paperSpace = false;
         std::string* blockPath = nullptr;
+        int stretch = 0;
     };
-    // (block, depth, layer taken on) -> a count or the writing items.
+    // (block, depth, layer taken on, stretch) -> a count or the writing
+    // items. The stretch changes the count of a block with arcs or splines
+    // only, and takes a few thousand values at most, so that no number of
+    // references can make the counting long.
     struct PlacedKey {
         std::uint64_t blockAndDepth;
         std::uint32_t layer;
+        std::int32_t stretch;
         bool operator==(const PlacedKey&) const = default;
     };
     struct PlacedKeyHash {
         std::size_t operator()(const PlacedKey& key) const {
-            return std::hash<std::uint64_t>()(key.blockAndDepth * 31 + key.layer);
+            return std::hash<std::uint64_t>()((key.blockAndDepth * 31 + key.layer) * 8209 +
+                                              static_cast<std::uint64_t>(key.stretch));
         }
     };
     struct Block {
@@ -116,10 +136,12 @@ class BlockLibrary {
     // The layer that counts for an entity of the given words placed so.
     std::string_view LayerOf(std::uint32_t words, std::string_view placingLayer) const;
     bool KeepsLayer(std::string_view layer);
-    PlacedKey KeyOf(std::int32_t block, int depth, std::string_view layer);
+    PlacedKey KeyOf(std::int32_t block, int depth, std::string_view layer, int stretch);
+    void NoteCurves(StoredPolyline& polyline) const;
+    // stretch: of the placement around the reference or block.
     std::uint64_t CountRows(const BlockReference& reference, int depth, std::string_view layer,
-                            ConversionReport& report);
-    std::uint64_t CountBlockRows(std::int32_t block, int depth, std::string_view layer,
+                            int stretch, ConversionReport& report);
+    std::uint64_t CountBlockRows(std::int32_t block, int depth, std::string_view layer, int stretch,
                                  ConversionReport& report);
     void WriteRows(const BlockReference& reference, int depth, const AffineMap& outer,
                    const Placing& placing, ExpandedRows& rows, DxfInput& input);
@@ -129,7 +151,7 @@ class BlockLibrary {
     // again and again is walked over these only, so that references that
     // write nothing cost nothing however many there are.
     const std::vector<Item>& WritingItems(std::int32_t block, int depth, std::string_view layer,
-                                          ConversionReport& report);
+                                          int stretch, ConversionReport& report);
     void FindBlocksThatContainThemselves();
     static void Note(std::set<std::uint32_t>& noted, std::vector<std::string>& names,
                      std::uint32_t name, const std::vector<std::string>& written);
@@ -144,6 +166,8 @@ class BlockLibrary {
     std::vector<StoredPolyline> polylines_;
     std::vector<VertexData> vertices_;
     std::vector<StoredSpline> splines_;
+    std::vector<StoredLine> lines_;
+    std::vector<StoredPoint> points_;
     std::vector<BlockReference> references_;
     std::vector<std::string> names_;                            // block names as written, each once
     std::unordered_map<std::string, std::uint32_t> nameIndex_;  // case-blind key -> names_

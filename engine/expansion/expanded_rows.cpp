@@ -1,5 +1,8 @@
 #include "engine/expansion/expanded_rows.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/files/io_failure.h"
 #include "engine/geometry/bulge_arcs.h"
 
@@ -28,15 +31,29 @@ void ExpandedRows::WriteVertex(Point3 point, bool closing) {
 
 void ExpandedRows::WriteSeparator() { WriteSeparatorRow(output_); }
 
+int NestedStretch(int outer, int inner) {
+    const int sum = outer + inner;  // each within kMostStretch: no overflow
+    return sum > kMostStretch ? kMostStretch : sum < -kMostStretch ? -kMostStretch : sum;
+}
+
+double ToleranceInBlock(double tolerance, int stretch) {
+    if (!(tolerance > 0.0)) return tolerance;
+    // A tolerance too fine for a double stays above 0: its points are
+    // counted (and refused by the row limit), not left out.
+    return std::fmax(std::ldexp(tolerance, -stretch), std::numeric_limits<double>::denorm_min());
+}
+
 bool PolylineRows::HasArcs(const PolylineShape& shape, double arcTolerance) {
     return arcTolerance > 0.0 && (shape.lightweight || IsTwoDimensional(shape.flags));
 }
 
 PolylineRows::PolylineRows(ExpandedRows& rows, const PolylineShape& shape,
-                           const AffineMap& placement)
+                           const AffineMap& placement, int stretch)
     : rows_(rows), shape_(shape), placement_(placement) {
     const ConversionOptions& options = rows.options();
-    if (HasArcs(shape, options.arcTolerance)) arcTolerance_ = options.arcTolerance;
+    if (HasArcs(shape, options.arcTolerance)) {
+        arcTolerance_ = ToleranceInBlock(options.arcTolerance, stretch);
+    }
     if (options.world && (shape.lightweight || IsTwoDimensional(shape.flags))) {
         ownToWorld_ = ArbitraryAxisMap(shape.extrusion);
         if (!shape.lightweight) elevation_ = shape.elevation;
@@ -112,6 +129,17 @@ std::uint64_t PolylineRows::Count(const PolylineShape& shape, const VertexData* 
             rows, BulgeArc(last.point, vertices[0].point, last.bulge, arcTolerance).PointCount());
     }
     return rows;
+}
+
+void WriteLineRows(ExpandedRows& rows, const LineData& line, const AffineMap& placement) {
+    rows.WriteVertex(Apply(placement, line.start));
+    rows.WriteVertex(Apply(placement, line.end));
+    rows.WriteSeparator();
+}
+
+void WritePointRows(ExpandedRows& rows, Point3 location, const AffineMap& placement) {
+    rows.WriteVertex(Apply(placement, location));
+    rows.WriteSeparator();
 }
 
 std::uint64_t SplineRowCount(const SplineData& spline, SplineForm form, double tolerance) {

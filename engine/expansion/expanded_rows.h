@@ -68,6 +68,16 @@ class ExpandedRows {
     bool prepaid_ = false;
 };
 
+// The stretch of a placement that nests references: the sum of their
+// StretchExponent values, kept within +-kMostStretch so that it stays a
+// count of doublings that a tolerance can be divided by.
+inline constexpr int kMostStretch = 4096;
+int NestedStretch(int outer, int inner);
+
+// A tolerance of the drawing's units as it holds in a block placed with
+// the given stretch: tolerance * 2^-stretch (0 stays 0, no curve points).
+double ToleranceInBlock(double tolerance, int stretch);
+
 // How a polyline's own points become written ones.
 struct PolylineShape {
     bool lightweight = false;
@@ -82,10 +92,12 @@ struct PolylineShape {
 // of the last vertex's bulge), then the separator row. Each point goes to
 // world coordinates with the world option (2D polylines: N * (x, y,
 // elevation); a lightweight one's points carry their elevation as Z), then
-// through placement.
+// through placement. The arc tolerance holds where the rows are written: a
+// placement of the given stretch gets the points that it asks for.
 class PolylineRows {
   public:
-    PolylineRows(ExpandedRows& rows, const PolylineShape& shape, const AffineMap& placement);
+    PolylineRows(ExpandedRows& rows, const PolylineShape& shape, const AffineMap& placement,
+                 int stretch = 0);
 
     void Add(const VertexData& vertex);
     void End();
@@ -108,6 +120,16 @@ class PolylineRows {
     bool hasVertex_ = false;
     VertexData first_, previous_;
 };
+
+// The rows of a LINE: its two ends through placement, then the separator
+// row (rows already reserved).
+inline constexpr std::uint64_t kLineRows = 3;
+void WriteLineRows(ExpandedRows& rows, const LineData& line, const AffineMap& placement);
+
+// The rows of a POINT: its location through placement, then the separator
+// row (rows already reserved).
+inline constexpr std::uint64_t kPointRows = 2;
+void WritePointRows(ExpandedRows& rows, Point3 location, const AffineMap& placement);
 
 // The rows of a spline of the given form: its points and the separator row;
 // nothing for an unreadable one.

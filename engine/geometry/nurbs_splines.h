@@ -5,6 +5,7 @@
 // between the points written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,12 +40,29 @@ inline constexpr std::int32_t kMostSplineDegree = 32;
 // point, or none for all 1) is above 0 and every number is finite.
 SplineForm ClassifySpline(const SplineData& spline);
 
+// A stretch of a knot span, from < to in the parameter, cut into pieces:
+// evenly spaced in the parameter itself, or for a part of a rational span
+// whose weights differ (scale above 0) in the parameter s of the span's
+// standard form, from standardFrom to standardTo (see StandardToKnot).
+struct SplinePart {
+    std::size_t span = 0;
+    double from = 0.0, to = 0.0;
+    std::uint64_t pieces = 0;
+    double standardFrom = 0.0, standardTo = 0.0, scale = 0.0;
+};
+
+// The knot of the standard parameter s in [0, 1] of the span [spanStart,
+// spanEnd]: t = scale s / (1 - s + scale s) of the span's own [0, 1].
+double StandardToKnot(double s, double scale, double spanStart, double spanEnd);
+
 // The points of a readable curve: the first and last are the curve's ends
-// (the end control points themselves where the knots are clamped), and
-// within each knot span the points are evenly spaced in the parameter, as
-// many as a bound of the curve's second derivative on that span asks for
-// the tolerance: a chord over a parameter step h strays at most h^2 / 8
-// times that bound from the curve.
+// (a control point itself where the end knot is repeated degree times, as
+// in a clamped curve), and within each knot span the points are evenly
+// spaced in the parameter, as many as a bound of the curve's second
+// derivative on that span asks for the tolerance: a chord over a parameter
+// step h strays at most h^2 / 8 times that bound from the curve. A span of
+// a rational curve whose weights differ is cut into parts, each with a
+// bound and even steps of its own, where that takes clearly fewer points.
 class SplinePoints {
   public:
     // spline must be of the form Curve.
@@ -56,19 +74,23 @@ class SplinePoints {
     // Calls emit(Point3) for every point in order.
     template <typename Emit>
     void ForEach(Emit&& emit) const {
-        const std::int32_t p = spline_.degree;
-        const std::size_t n = spline_.controlPoints.size();
         emit(StartPoint());
-        for (std::size_t span = static_cast<std::size_t>(p); span < n; ++span) {
-            const std::uint64_t pieces = pieces_[span - static_cast<std::size_t>(p)];
-            if (pieces == 0) continue;
-            const double a = spline_.knots[span];
-            const double b = spline_.knots[span + 1];
-            for (std::uint64_t m = 1; m < pieces; ++m) {
-                const double fraction = static_cast<double>(m) / static_cast<double>(pieces);
-                emit(Evaluate(span, a + (b - a) * fraction));
+        for (std::size_t k = 0; k < parts_.size(); ++k) {
+            const SplinePart& part = parts_[k];
+            const double a = part.from;
+            const double b = part.to;
+            for (std::uint64_t m = 1; m < part.pieces; ++m) {
+                const double fraction = static_cast<double>(m) / static_cast<double>(part.pieces);
+                if (part.scale > 0.0) {
+                    const double s =
+                        part.standardFrom + (part.standardTo - part.standardFrom) * fraction;
+                    emit(Evaluate(part.span, StandardToKnot(s, part.scale, spline_.knots[part.span],
+                                                            spline_.knots[part.span + 1])));
+                } else {
+                    emit(Evaluate(part.span, a + (b - a) * fraction));
+                }
             }
-            emit(span == lastSpan_ ? EndPoint() : Evaluate(span, b));
+            emit(k + 1 == parts_.size() ? EndPoint() : Evaluate(part.span, b));
         }
     }
 
@@ -78,7 +100,7 @@ class SplinePoints {
     Point3 EndPoint() const;
 
     const SplineData& spline_;
-    std::vector<std::uint64_t> pieces_;  // per span from u(degree) on; 0 for an empty span
+    std::vector<SplinePart> parts_;  // in the order of the parameter
     std::size_t lastSpan_ = 0;
     std::uint64_t count_ = 0;
 };

@@ -77,8 +77,20 @@ AffineMap ArbitraryAxisMap(Point3 extrusion) {
     return Linear(xAxis, yAxis, zAxis);
 }
 
+int StretchExponent(const InsertPlacement& placement) {
+    const Point3 s = placement.scale;
+    const double largest = std::fmax(std::fabs(s.x), std::fmax(std::fabs(s.y), std::fabs(s.z)));
+    if (!(largest > 0.0) || !std::isfinite(largest)) return 0;
+    int exponent = 0;
+    // largest = fraction * 2^exponent with fraction in [1/2, 1).
+    const double fraction = std::frexp(largest, &exponent);
+    return fraction == 0.5 ? exponent - 1 : exponent;
+}
+
 AffineMap InsertMap(const InsertPlacement& placement) {
-    const double radians = placement.rotationDegrees * (std::numbers::pi / 180.0);
+    // Whole turns go first, in degrees, where the remainder is exact: a large
+    // angle in radians would keep few of its digits below a turn.
+    const double radians = std::fmod(placement.rotationDegrees, 360.0) * (std::numbers::pi / 180.0);
     const double c = PortableCos(radians);
     const double s = PortableSin(radians);
     const Point3 scale = placement.scale;

@@ -49,4 +49,11 @@ struct InsertPlacement {
 // the arbitrary axis matrix of the extrusion.
 AffineMap InsertMap(const InsertPlacement& placement);
 
+// How far a placement may lengthen a distance, as a power of two: the
+// smallest e with 2^e at least the largest scale factor's magnitude (the
+// rotation and extrusion keep lengths); 0 for factors that are all 0 or
+// not finite. A chord within 2^-e times a tolerance of its curve in the
+// block stays within the tolerance where the reference places it.
+int StretchExponent(const InsertPlacement& placement);
+
 }  // namespace vernolak

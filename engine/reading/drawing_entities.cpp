@@ -110,8 +110,13 @@ bool ReadPolylineHeaderData(PairCursor& cursor, PolylineHeader& header) {
     });
 }
 
-bool ReadVertexData(PairCursor& cursor, VertexData& vertex) {
+bool ReadVertexData(PairCursor& cursor, VertexData& vertex, std::int32_t& flags) {
+    flags = 0;
     return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
+        if (code == 70) {
+            flags |= IntegerOf(value);
+            return true;
+        }
         if (code == 42) return StoreCoordinate(value, vertex.bulge);
         if (double* target = CoordinateOf(vertex.point, code, 0))
             return StoreCoordinate(value, *target);
@@ -120,15 +125,16 @@ bool ReadVertexData(PairCursor& cursor, VertexData& vertex) {
 }
 
 bool ReadLightweightPolylineData(PairCursor& cursor, LightweightPolylineData& polyline) {
-    // As the classic lightweight reader: group 10 starts a vertex, 20 is the
-    // latest vertex's Y, 38 the Z of the vertices that follow; 42 is the
-    // latest vertex's bulge.
+    // Group 10 starts a vertex, 20 is the latest vertex's Y, 42 its bulge;
+    // 38, the elevation, is the Z of every vertex wherever it stands (the
+    // classic lightweight reader, which writes each vertex as it completes,
+    // gives it only to the vertices after it).
     double elevation = 0.0;
-    return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
+    const bool more = ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
         std::vector<VertexData>& vertices = polyline.vertices;
         switch (code) {
             case 10:
-                vertices.push_back({{0.0, 0.0, elevation}, 0.0});
+                vertices.push_back({{0.0, 0.0, 0.0}, 0.0});
                 return StoreCoordinate(value, vertices.back().point.x);
             case 20:
                 return vertices.empty() || StoreCoordinate(value, vertices.back().point.y);
@@ -148,6 +154,8 @@ bool ReadLightweightPolylineData(PairCursor& cursor, LightweightPolylineData& po
         }
         return true;
     });
+    for (VertexData& vertex : polyline.vertices) vertex.point.z = elevation;
+    return more;
 }
 
 bool ReadInsertData(PairCursor& cursor, InsertData& insert) {
@@ -181,6 +189,28 @@ bool ReadInsertData(PairCursor& cursor, InsertData& insert) {
                              }
                              return true;
                          });
+}
+
+bool ReadLineData(PairCursor& cursor, LineData& line) {
+    return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
+        if (TakeEntityWord(code, value, line.words)) return true;
+        if (double* target = CoordinateOf(line.start, code, 0)) {
+            return StoreCoordinate(value, *target);
+        }
+        if (double* target = CoordinateOf(line.end, code, 1))
+            return StoreCoordinate(value, *target);
+        return true;
+    });
+}
+
+bool ReadPointData(PairCursor& cursor, PointData& point) {
+    return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
+        if (TakeEntityWord(code, value, point.words)) return true;
+        if (double* target = CoordinateOf(point.location, code, 0)) {
+            return StoreCoordinate(value, *target);
+        }
+        return true;
+    });
 }
 
 bool ReadSplineData(PairCursor& cursor, SplineData& spline, EntityWords& words) {

@@ -49,10 +49,13 @@ std::string CaseBlindKey(std::string_view name);
 // reads to the next group-0 pair, which it leaves in the cursor (true), or
 // to the end of the input (false).
 bool ReadPolylineHeaderData(PairCursor& cursor, PolylineHeader& header);
-bool ReadVertexData(PairCursor& cursor, VertexData& vertex);
+// flags: the vertex's group 70, every value that parses OR-ed together.
+bool ReadVertexData(PairCursor& cursor, VertexData& vertex, std::int32_t& flags);
 bool ReadLightweightPolylineData(PairCursor& cursor, LightweightPolylineData& polyline);
 bool ReadInsertData(PairCursor& cursor, InsertData& insert);
 // The spline's layer, handle and space go to words.
+bool ReadLineData(PairCursor& cursor, LineData& line);
+bool ReadPointData(PairCursor& cursor, PointData& point);
 bool ReadSplineData(PairCursor& cursor, SplineData& spline, EntityWords& words);
 bool ReadBlockHeader(PairCursor& cursor, BlockHeader& block);
 // Passes over the groups of an entity.

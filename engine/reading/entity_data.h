@@ -23,6 +23,13 @@ struct PolylineHeader {
 // A 2D polyline: none of the 3D polyline, 3D mesh and polyface flags.
 inline bool IsTwoDimensional(std::int32_t flags) { return (flags & (8 | 16 | 64)) == 0; }
 
+// A vertex of a polyline fitted as a spline (polyline flag 4) that is a
+// control point of the spline's frame (vertex flag 16): a CAD program draws
+// the fitted vertices only.
+inline bool IsSplineFrameVertex(std::int32_t polylineFlags, std::int32_t vertexFlags) {
+    return (polylineFlags & 4) != 0 && (vertexFlags & 16) != 0;
+}
+
 struct VertexData {
     Point3 point;
     double bulge = 0.0;
@@ -41,6 +48,18 @@ struct InsertData {
     InsertPlacement placement;  // its base point is the block's, filled in later
     std::int32_t columns = 1, rows = 1;
     double columnSpacing = 0.0, rowSpacing = 0.0;
+    EntityWords words;
+};
+
+// A LINE: its two ends, in world coordinates.
+struct LineData {
+    Point3 start, end;
+    EntityWords words;
+};
+
+// A POINT: its location, in world coordinates.
+struct PointData {
+    Point3 location;
     EntityWords words;
 };
 

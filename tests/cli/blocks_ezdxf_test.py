@@ -68,22 +68,31 @@ def close(a, b, relative=1e-9, scale=1.0):
 
 # ---- 1. block references ------------------------------------------------
 
-def polyline_points(entity, m):
-    """The world points of a polyline entity of a block placed by m, the
-    first again when closed; None for other entities."""
+def polyline_points(entity, m, lines=False):
+    """The world points of a polyline entity (and with lines, a LINE or a
+    POINT) of a block placed by m, the first again when closed; None for
+    other entities."""
     kind = entity.dxftype()
+    if kind == "LINE" and lines:
+        return [m.transform(entity.dxf.start), m.transform(entity.dxf.end)]
+    if kind == "POINT" and lines:
+        return [m.transform(entity.dxf.location)]
     if kind == "LWPOLYLINE":
         ocs = OCS(entity.dxf.extrusion)
         z = entity.dxf.elevation
         points = [ocs.to_wcs(Vec3(x, y, z)) for x, y in entity.get_points("xy")]
         closed = entity.closed
     elif kind == "POLYLINE":
+        # A polyline fitted as a spline (flag 4) is drawn through its fitted
+        # vertices; the control points of its frame (vertex flag 16) are not.
+        fitted = entity.dxf.flags & 4
+        own = [v.dxf.location for v in entity.vertices if not (fitted and v.dxf.flags & 16)]
         if entity.is_2d_polyline:
             ocs = OCS(entity.dxf.extrusion)
             z = entity.dxf.elevation.z
-            points = [ocs.to_wcs(Vec3(p.x, p.y, z)) for p in entity.points()]
+            points = [ocs.to_wcs(Vec3(p.x, p.y, z)) for p in own]
         else:
-            points = list(entity.points())
+            points = own
         closed = entity.is_closed
     else:
         return None
@@ -92,7 +101,7 @@ def polyline_points(entity, m):
     return [m.transform(p) for p in points]
 
 
-def expand(doc, entity, m, out):
+def expand(doc, entity, m, out, lines=False):
     """Appends the polylines that entity writes, placed by m (ezdxf's row
     vectors: the inner matrix first)."""
     if entity.dxftype() == "INSERT":
@@ -102,14 +111,14 @@ def expand(doc, entity, m, out):
         for cell in entity.multi_insert() if entity.mcount > 1 else [entity]:
             inner = cell.matrix44() * m
             for child in block:
-                expand(doc, child, inner, out)
+                expand(doc, child, inner, out, lines)
         return
-    points = polyline_points(entity, m)
+    points = polyline_points(entity, m, lines)
     if points is not None:
         out.append(points)
 
 
-def expected_groups(doc):
+def expected_groups(doc, lines=False):
     """The polylines of the entities of ENTITIES in file order: model space
     and the active paper space, as loaded (ezdxf's entity database keeps the
     order in which it read them)."""
@@ -117,7 +126,7 @@ def expected_groups(doc):
     out = []
     for entity in doc.entitydb.values():
         if entity.is_alive and entity.dxf.get("owner") in owners:
-            expand(doc, entity, Matrix44(), out)
+            expand(doc, entity, Matrix44(), out, lines)
     return out
 
 
@@ -145,6 +154,8 @@ def block_drawing(path):
     leaf.add_polyline2d([(0, 0), (1, 1), (2, 0)],
                         dxfattribs={"elevation": (0, 0, 2), "extrusion": (0.3, 0.4, 0.866)})
     leaf.add_text("not a polyline")
+    leaf.add_line((1, 2, 3), (-4, 5.5, 0.25))
+    leaf.add_point((0.5, -0.5, 2))
     mid = doc.blocks.new("MID", base_point=(-3, 4, 0))
     mid.add_blockref("LEAF", (5, 5, 1),
                      dxfattribs={"xscale": 2, "yscale": -1, "zscale": 3, "rotation": 30})
@@ -159,6 +170,8 @@ def block_drawing(path):
     top.add_lwpolyline([(1, 1), (2, 3)], dxfattribs={"extrusion": (1, 1, 0.01)})
     msp = doc.modelspace()
     msp.add_lwpolyline([(7, 8), (9, 10)], dxfattribs={"elevation": 3, "extrusion": (-1, 0, 0)})
+    msp.add_line((0, 0, 0), (1e6, -2.5, 7), dxfattribs={"extrusion": (0, 0, -1)})
+    msp.add_point((3, -4, 5), dxfattribs={"extrusion": (0, 1, 0)})
     msp.add_blockref("TOP", (100, 200, 3), dxfattribs={"xscale": -1, "rotation": 10,
                                                        "extrusion": (0.2, -0.5, 0.8)})
     msp.add_blockref("Leaf", (0, 0, 0), dxfattribs={
@@ -167,6 +180,13 @@ def block_drawing(path):
     msp.add_blockref("mid", (1e6, -2e6, 0), dxfattribs={"zscale": -2, "rotation": -90})
     msp.add_polyline2d([(1, 2), (3, 4)], dxfattribs={"elevation": (0, 0, -7),
                                                      "extrusion": (0, 0.6, -0.8)})
+    # Fitted as splines: the frame's control points (16) before the fitted
+    # vertices (8), in a block and on their own.
+    for layout in (leaf, msp):
+        fitted = layout.add_polyline2d([(0, 0), (4, 4), (8, 0), (0, 0), (2, 1.5), (4, 2), (6, 1.5),
+                                        (8, 0)], dxfattribs={"flags": 4})
+        for number, vertex in enumerate(fitted.vertices):
+            vertex.dxf.flags = 16 if number < 3 else 8
     doc.saveas(path)
     return doc
 
@@ -177,6 +197,11 @@ def test_block_references(converter, folder):
     got, _ = convert(converter, path, ["--blocks", "--world", "--lwpolyline"], folder)
     if compare_groups("block references", got, expected_groups(doc)):
         print(f"block references: {len(got)} polylines equal to ezdxf's")
+    got, _ = convert(converter, path,
+                     ["--blocks", "--world", "--lwpolyline", "--lines", "--points"], folder)
+    if compare_groups("block references with lines and points", got,
+                      expected_groups(doc, lines=True)):
+        print(f"block references with lines and points: {len(got)} polylines equal to ezdxf's")
 
 
 # ---- 2. arcs -----------------------------------------------------------------
@@ -230,6 +255,18 @@ SPLINE_CASES = [  # (degree, control points, weights or None, knots or None, tol
      [0, 1, 2, 3, 4, 5, 6, 7, 8], 0.001),  # not clamped
     (2, [(0, 0, 0), (1, 1, 0), (2, 0, 0), (3, 1, 0)], [2, 1, 3, 1],
      [0, 0, 0, 0.5, 1.5, 1.5, 1.5], 0.001),
+    # The domain's first knot repeated degree + 1 times after a knot before
+    # it: the curve starts at the second control point.
+    (2, [(0, 0, 0), (10, 0, 0), (10, 10, 0), (20, 10, 0), (30, 0, 0)], None,
+     [-1, 0, 0, 0, 1, 2, 2, 2], 0.01),
+    # Uneven weights: the curve runs through its parameter at very uneven
+    # speed; the points follow the curve, not the parameter (a few dozen
+    # rows, where one bound for the whole span asked for hundreds of
+    # thousands).
+    (2, [(0, 0, 0), (15, 10, 0), (30, 0, 0)], [0.01, 1, 100], None, 0.01, 60),
+    (2, [(0, 0, 0), (15, 10, 0), (30, 0, 0)], [0.001, 1, 1000], None, 0.01, 60),
+    (3, [(0, 0, 0), (5, 10, 0), (20, 10, 0), (30, 0, 0), (35, 5, 1)], [1, 0.01, 50, 0.2, 3],
+     None, 0.001, 2000),
 ]
 
 
@@ -260,13 +297,13 @@ def test_splines(converter, folder):
     path = os.path.join(folder, "splines.dxf")
     doc = ezdxf.new("R2000")
     curves = []
-    for degree, points, weights, knots, _ in SPLINE_CASES:
+    for degree, points, weights, knots, *_ in SPLINE_CASES:
         spline = doc.modelspace().add_open_spline(points, degree=degree, knots=knots)
         if weights:
             spline.weights = weights
         curves.append(spline.construction_tool())
     doc.saveas(path)
-    for number, (degree, points, weights, knots, tolerance) in enumerate(SPLINE_CASES):
+    for number, (degree, points, weights, knots, tolerance, *most) in enumerate(SPLINE_CASES):
         got, _ = convert(converter, path, [f"--splines={tolerance}"], folder)
         rows = got[number]
         curve = curves[number]
@@ -286,7 +323,41 @@ def test_splines(converter, folder):
         off = max(nearest_on_curve(curve, row, samples) for row in rows[1:-1])
         if off > 1e-9 * scale:
             fail(f"{where}: a row lies {off} off the curve")
+        if most and len(rows) > most[0]:
+            fail(f"{where}: {len(rows)} points, where {most[0]} are plenty")
         print(f"{where}: {len(rows)} points, strays {strays:.3g} <= {tolerance}")
+
+
+def test_spline_in_scaled_block(converter, folder):
+    """The tolerance holds where the points are written: a spline in a block
+    placed at scale 50 strays no more than it from the rows, and one placed
+    at scale 0.02 does not get the points of an unscaled one."""
+    path = os.path.join(folder, "scaled.dxf")
+    doc = ezdxf.new("R2000")
+    degree, points, _, _, _ = SPLINE_CASES[0]
+    block = doc.blocks.new("CURVE")
+    spline = block.add_open_spline(points, degree=degree)
+    msp = doc.modelspace()
+    for scale in (50, 0.02):
+        msp.add_blockref("CURVE", (1, 2, 0), dxfattribs={
+            "xscale": scale, "yscale": scale, "zscale": scale, "rotation": 30})
+    msp.add_open_spline(points, degree=degree)
+    doc.saveas(path)
+    tolerance = 0.01
+    got, _ = convert(converter, path, ["--blocks", f"--splines={tolerance}"], folder)
+    curve = spline.construction_tool()
+    start, end = curve.knots()[degree], curve.knots()[len(points)]
+    samples = [start + (end - start) * i / 4000 for i in range(4001)]
+    for number, insert in enumerate(list(msp.query("INSERT"))):
+        m = insert.matrix44()
+        strays = max(distance_to_polyline(m.transform(curve.point(t)), got[number])
+                     for t in samples)
+        if strays > tolerance * (1 + 1e-9):
+            fail(f"spline at scale {insert.dxf.xscale}: strays {strays}; tolerance {tolerance}")
+        print(f"spline at scale {insert.dxf.xscale}: {len(got[number])} points, strays "
+              f"{strays:.3g}")
+    if not len(got[1]) < len(got[2]) < len(got[0]):
+        fail(f"scaled splines: {len(got[0])}, {len(got[1])} and unscaled {len(got[2])} points")
 
 
 # ---- 4. the real drawings ----------------------------------------------------
@@ -327,6 +398,7 @@ def main():
         test_block_references(converter, folder)
         test_arcs(converter, folder)
         test_splines(converter, folder)
+        test_spline_in_scaled_block(converter, folder)
         test_corpus(converter, corpus, folder)
     return 1 if failures else 0
 

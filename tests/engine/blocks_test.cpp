@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/drawing_warnings.h"
 #include "engine/geometry/bulge_arcs.h"
 #include "engine/geometry/nurbs_splines.h"
+#include "engine/geometry/transforms.h"
 #include "test_files.h"
 
 namespace vernolak {
@@ -99,6 +102,14 @@ TEST(BlockReferences, RowsOfSmallDrawings) {
              Polyline(Vertex("8", "8")),
          "7,7,0\n" + kSeparator + kSquareRows + "8,8,0\n" + kSeparator},
         {"a block's entities are never written on their own", Block("unused", kSquare), "", ""},
+        {"a polyline fitted as a spline writes its fitted vertices, not its frame",
+         Block("f", Polyline(Vertex("0", "0", "0", "70\n16\n") + Vertex("1", "1", "0", "70\n8\n") +
+                                 Vertex("2", "0", "0", "70\n16\n"),
+                             4)),
+         Insert("f") +
+             Polyline(Vertex("5", "5", "0", "70\n16\n") + Vertex("6", "6", "0", "70\n8\n"), 5) +
+             Polyline(Vertex("7", "7", "0", "70\n16\n")),
+         "1,1,0\n" + kSeparator + "6,6,0\n6,6,0\n" + kSeparator + "7,7,0\n" + kSeparator},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,6 +227,52 @@ TEST(BlockReferences, TheClassicReadingCountsWhatItLeavesOut) {
     EXPECT_EQ(read.report.bulges, 1u);
 }
 
+TEST(OtherEntities, PointsAsPolylinesOfOneVertex) {
+    const std::string point = "0\nPOINT\n8\nP\n10\n1\n20\n2\n30\n3\n210\n0\n220\n0\n230\n-1\n";
+    const std::string drawing =
+        Drawing(Block("b", point), point + Insert("b", "10\n10\n41\n-2\n70\n2\n44\n100\n"));
+    ConversionOptions options;
+    options.points = true;
+    options.world = true;
+    const Converted alone = Convert(drawing, options);
+    ASSERT_TRUE(alone.report.succeeded);
+    EXPECT_EQ(alone.csv, Crlf(kHeader + "1,2,3\n" + kSeparator));
+    EXPECT_EQ(alone.report.points, 1u);
+    options.blocks = true;
+    options.columns = {Column::Entity, Column::Polyline, Column::Vertex, Column::Closed, Column::X};
+    const Converted placed = Convert(drawing, options);
+    ASSERT_TRUE(placed.report.succeeded);
+    EXPECT_EQ(placed.csv, Crlf("\"Entity\",\"Polyline\",\"Vertex\",\"Closed\",\"X\"\n"
+                               "\"POINT\",1,1,0,1\n\"\",\"\",\"\",\"\",\"\"\n"
+                               "\"POINT\",2,1,0,8\n\"\",\"\",\"\",\"\",\"\"\n"
+                               "\"POINT\",3,1,0,108\n\"\",\"\",\"\",\"\",\"\"\n"));
+}
+
+TEST(OtherEntities, LinesAsOpenPolylinesOfTheirTwoEnds) {
+    const std::string line = "0\nLINE\n8\nL\n10\n1\n20\n2\n30\n3\n11\n4\n21\n5\n31\n6\n";
+    const std::string drawing =
+        Drawing(Block("b", line, "10\n1\n20\n2\n30\n3\n"),
+                Polyline(Vertex("7", "7")) + line + Insert("b", "10\n10\n41\n2\n42\n2\n43\n2\n"));
+    ConversionOptions options;
+    options.lines = true;
+    const Converted alone = Convert(drawing, options);
+    ASSERT_TRUE(alone.report.succeeded);
+    EXPECT_EQ(alone.csv, Crlf(kHeader + "7,7,0\n" + kSeparator + "1,2,3\n4,5,6\n" + kSeparator));
+    EXPECT_EQ(alone.report.lines, 1u);
+    options.blocks = true;
+    const Converted placed = Convert(drawing, options);
+    ASSERT_TRUE(placed.report.succeeded);
+    EXPECT_EQ(placed.csv, Crlf(kHeader + "7,7,0\n" + kSeparator + "1,2,3\n4,5,6\n" + kSeparator +
+                               "10,0,0\n16,6,6\n" + kSeparator));
+    options.columns = {Column::Entity, Column::Layer, Column::Block, Column::X};
+    const Converted named = Convert(drawing, options);
+    EXPECT_NE(named.csv.find("\"LINE\",\"L\",\"b\",10"), std::string::npos) << named.csv;
+    // Without the option they are counted as left out, and the CSV is as
+    // it was.
+    const Converted without = Convert(drawing, ConversionOptions());
+    EXPECT_EQ(without.csv, Crlf(kHeader + "7,7,0\n" + kSeparator));
+}
+
 TEST(WorldCoordinates, TwoDimensionalPolylinesLeaveTheirOwnPlane) {
     struct Case {
         const char* name;
@@ -233,6 +290,9 @@ TEST(WorldCoordinates, TwoDimensionalPolylinesLeaveTheirOwnPlane) {
          Polyline(Vertex("2", "3"), 0, "30\n4\n210\n1\n220\n0\n230\n0\n"), "4,2,3\n"},
         {"a lightweight polyline with its elevation",
          "0\nLWPOLYLINE\n38\n5\n10\n2\n20\n3\n210\n0\n220\n0\n230\n-1\n", "-2,3,-5\n"},
+        {"a lightweight polyline's elevation after its vertices is theirs too",
+         "0\nLWPOLYLINE\n10\n2\n20\n3\n10\n4\n20\n5\n38\n5\n210\n0\n220\n0\n230\n-1\n",
+         "-2,3,-5\n-4,5,-5\n"},
     };
     ConversionOptions options;
     options.world = true;
@@ -242,6 +302,24 @@ TEST(WorldCoordinates, TwoDimensionalPolylinesLeaveTheirOwnPlane) {
         const Converted converted = Convert(Drawing("", c.entities), options);
         ASSERT_TRUE(converted.report.succeeded);
         EXPECT_EQ(converted.csv, Crlf(kHeader + c.rows + kSeparator));
+    }
+}
+
+TEST(WorldCoordinates, WholeTurnsOfARotationGoFirstInDegrees) {
+    // 1e15 degrees is 280 degrees and some whole turns: placed exactly as
+    // 280, where the angle in radians would be off by 5e-4.
+    const double angles[][2] = {{1e15, 280}, {-1e15, -280}, {765, 45}, {-3600, 0}};
+    for (const auto& angle : angles) {
+        SCOPED_TRACE(angle[0]);
+        InsertPlacement turned, reduced;
+        turned.rotationDegrees = angle[0];
+        reduced.rotationDegrees = angle[1];
+        turned.insertion = reduced.insertion = {5, 6, 7};
+        turned.base = reduced.base = {1, 2, 3};
+        const AffineMap a = InsertMap(turned), b = InsertMap(reduced);
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c) EXPECT_EQ(a.m[r][c], b.m[r][c]);
+        }
     }
 }
 
@@ -294,6 +372,60 @@ TEST(ArcPoints, ArcsOfClosedPolylinesAndTheirLimit) {
     const Converted refused = Convert(Drawing("", circle), options);
     EXPECT_EQ(refused.report.failedStep, ConversionStep::RowLimit);
     EXPECT_FALSE(refused.csvLeft);
+}
+
+// The vertex rows of a CSV, polyline by polyline.
+std::vector<std::vector<Point3>> RowGroups(const std::string& csv) {
+    std::vector<std::vector<Point3>> groups(1);
+    std::size_t at = csv.find('\n') + 1;
+    while (at < csv.size()) {
+        const std::size_t end = csv.find('\n', at);
+        const std::string line = csv.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind("\"\"", 0) == 0) {
+            groups.emplace_back();
+            continue;
+        }
+        Point3 point;
+        std::sscanf(line.c_str(), "%lf,%lf,%lf", &point.x, &point.y, &point.z);
+        groups.back().push_back(point);
+    }
+    groups.pop_back();
+    return groups;
+}
+
+TEST(ArcPoints, TheToleranceHoldsWhereAScaledBlockIsWritten) {
+    // A half circle of radius 1 about the origin in a block, placed at
+    // scales 100, 1 and 0.001: every chord within 0.01 of the placed arc,
+    // with hardly more chords than that takes.
+    const std::string half = Polyline(Vertex("-1", "0", "0", "42\n1\n") + Vertex("1", "0"));
+    const double scales[] = {100.0, 1.0, 0.001};
+    std::string entities;
+    for (const double scale : scales) {
+        const std::string factor = std::to_string(scale);
+        entities += Insert("half", "41\n" + factor + "\n42\n" + factor + "\n43\n" + factor + "\n");
+    }
+    ConversionOptions options = Blocks();
+    options.arcTolerance = 0.01;
+    const Converted converted = Convert(Drawing(Block("half", half), entities), options);
+    ASSERT_TRUE(converted.report.succeeded);
+    const auto groups = RowGroups(converted.csv);
+    ASSERT_EQ(groups.size(), 3u);
+    for (std::size_t g = 0; g < 3; ++g) {
+        const double radius = scales[g];
+        SCOPED_TRACE(radius);
+        const auto& points = groups[g];
+        ASSERT_GE(points.size(), 2u);
+        const std::size_t chords = points.size() - 1;
+        const double deviation = radius * (1.0 - std::cos(std::numbers::pi / 2.0 / chords));
+        EXPECT_LE(deviation, 0.01 * (1.0 + 1e-9));
+        const double fewest =
+            std::ceil(std::numbers::pi / (2.0 * std::acos(1.0 - std::fmin(0.01 / radius, 1.0))));
+        EXPECT_LE(static_cast<double>(chords), std::ceil(fewest * 1.5));
+        for (const Point3& point : points) {
+            EXPECT_NEAR(std::hypot(point.x, point.y), radius, 1e-12 * radius);
+        }
+    }
 }
 
 std::string Spline(int degree, int flags, const std::vector<double>& knots,
@@ -366,6 +498,46 @@ TEST(SplineReading, AClosedSplineRunsAsItsCurveAndATinyToleranceIsRefused) {
     options.splineTolerance = 1e-300;
     const Converted refused = Convert(Drawing("", curved), options);
     EXPECT_EQ(refused.report.failedStep, ConversionStep::RowLimit);
+}
+
+TEST(SplinePointsEnds, AnEndKnotRepeatedPastTheDegreeStillGivesTheCurvesEnd) {
+    // Degree 2 through (0,0) (10,0) (10,10) (20,10) (30,0): where the
+    // domain's first or last knot is repeated degree + 1 times with a knot
+    // beyond it, the curve starts or ends at the inner control point.
+    struct Case {
+        const char* name;
+        std::int32_t degree;
+        std::vector<double> knots;
+        std::vector<Point3> points;
+        Point3 first, last;
+    };
+    const std::vector<Point3> five = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {20, 10, 0}, {30, 0, 0}};
+    const std::vector<Case> cases = {
+        {"clamped", 2, {0, 0, 0, 1, 2, 3, 3, 3}, five, {0, 0, 0}, {30, 0, 0}},
+        {"a knot before the start", 2, {-1, 0, 0, 0, 1, 2, 2, 2}, five, {10, 0, 0}, {30, 0, 0}},
+        {"a knot after the end", 2, {0, 0, 0, 1, 2, 2, 2, 3}, five, {0, 0, 0}, {20, 10, 0}},
+        {"degree 1, an empty first span",
+         1,
+         {0, 0, 0, 1, 2},
+         {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}},
+         {10, 0, 0},
+         {10, 10, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SplineData spline;
+        spline.degree = c.degree;
+        spline.knots = c.knots;
+        spline.controlPoints = c.points;
+        ASSERT_EQ(ClassifySpline(spline), SplineForm::Curve);
+        std::vector<Point3> points;
+        SplinePoints(spline, 0.01).ForEach([&](Point3 point) { points.push_back(point); });
+        ASSERT_GE(points.size(), 2u);
+        EXPECT_EQ(points.front().x, c.first.x);
+        EXPECT_EQ(points.front().y, c.first.y);
+        EXPECT_EQ(points.back().x, c.last.x);
+        EXPECT_EQ(points.back().y, c.last.y);
+    }
 }
 
 TEST(DrawingWarningNames, EveryWarningHasItsOwnName) {
