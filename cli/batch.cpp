@@ -94,7 +94,7 @@ class Batch {
             const Conversion& conversion = conversions_[i];
             outputs_[i].path = conversion.csvBase + ".csv";
             outputs_[i].removedLine = "vernolak-convert: " +
-                                      Format(language_, Text::InterruptedRemoved,
+                                      Format(language_, Text::InterruptedUnchanged,
                                              {conversion.inputName, outputs_[i].path}) +
                                       "\n";
         }
@@ -187,7 +187,11 @@ class Batch {
         options.inputFromStandardInput = conversion.fromStandardInput;
         options.outputToStandardOutput = conversion.toStandardOutput;
         OutputRecord& output = outputs_[index];
-        options.onOutputCreated = [&output] { output.state.store(OutputState::Writing); };
+        options.onOutputCreated = [&output](const std::string& writtenPath) {
+            // The path is fixed before the state tells a handler to read it.
+            output.writtenPath = writtenPath;
+            output.state.store(OutputState::Writing);
+        };
         const std::string inputPath =
             conversion.fromStandardInput ? conversion.inputName : conversion.input;
         StartConvertingOnThisThread();
@@ -207,7 +211,7 @@ class Batch {
             Say(outcome, stderr,
                 conversion.toStandardOutput
                     ? Format(language_, Text::InterruptedStandardOutput, {name})
-                : created ? Format(language_, Text::InterruptedRemoved, {name, output.path})
+                : created ? Format(language_, Text::InterruptedUnchanged, {name, output.path})
                           : Format(language_, Text::InterruptedBeforeOutput, {name}));
             return outcome;
         }

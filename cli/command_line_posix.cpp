@@ -1,12 +1,15 @@
 // The converter's command line on POSIX systems: the arguments are bytes
 // already (UTF-8 in any current locale), the shell expands patterns, and the
 // terminal takes the bytes as they are.
+#include <fcntl.h>
 #include <locale.h>
 #include <sched.h>
+#include <unistd.h>
 #if __has_include(<libintl.h>)
 #include <libintl.h>
 #endif
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +21,19 @@
 namespace vernolak {
 
 CommandLine::CommandLine(int argc, char** argv) : texts_(argv, argv + argc) {
+    // A standard stream that the caller closed stays closed to the program,
+    // but its descriptor is taken, so that no file the program opens becomes
+    // standard input, output or error: /dev/null opened the wrong way round,
+    // which fails every read or write as the closed stream did (EBADF).
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(stream, F_GETFD) >= 0 || errno != EBADF) continue;
+        const int placeholder =
+            ::open("/dev/null", (stream == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+        if (placeholder >= 0 && placeholder != stream) {
+            ::dup2(placeholder, stream);
+            ::close(placeholder);
+        }
+    }
     // The system's reasons for a failure (strerror) in the user's language,
     // as Windows gives them, and in UTF-8 like every other text of the
     // program; numbers are untouched (LC_NUMERIC stays "C"), and the decimal

@@ -178,6 +178,11 @@ constexpr Entry kEntries[] = {
     {Text::OptionTakesNoValue, "{0} takes no value", "{0} には値を指定できません"},
     {Text::DecimalSeparatorOneByte, "--decimal-separator takes one byte",
      "--decimal-separator には1バイトを指定して下さい"},
+    {Text::DecimalSeparatorValue,
+     "--decimal-separator takes a byte that can stand between the digits of a number: not a "
+     "digit, a letter, a sign, a space, a quote or a control character",
+     "--decimal-separator には数の桁の間に置ける1バイトを指定して下さい"
+     "（数字・英字・符号・空白・引用符・制御文字は使えません）"},
     {Text::LineEndsValue, "--line-ends takes legacy or any",
      "--line-ends には legacy か any を指定して下さい"},
     {Text::JobsValue, "{0} takes a number from 1 to {1}",
@@ -193,6 +198,11 @@ constexpr Entry kEntries[] = {
     {Text::EmptyInput, "an empty INPUT names no drawing", "空のINPUTは図面を指しません"},
     {Text::EmptyOutputBase, "-o needs a BASE that is not empty",
      "-o には空でないBASEを指定して下さい"},
+    {Text::OutputBaseFolder,
+     "-o takes the CSV file's name without .csv (BASE), not a folder; --output-dir takes a "
+     "folder",
+     "-o にはフォルダーではなく、CSVファイルの .csv を除いた名前（BASE）を指定して下さい。"
+     "フォルダーは --output-dir で指定します"},
     {Text::EmptyOutputDir, "--output-dir needs a DIR that is not empty",
      "--output-dir には空でないDIRを指定して下さい"},
     {Text::OutputBaseOneInput, "-o takes one INPUT only",
@@ -279,8 +289,8 @@ constexpr Entry kEntries[] = {
     {Text::VerboseBlockReferences, ", {0} block {0|reference|references}", "、ブロック参照{0}個"},
     {Text::VerboseSplines, ", {0} {0|spline|splines}", "、スプライン{0}個"},
 
-    {Text::InterruptedRemoved, "interrupted: {0} not converted, {1} removed",
-     "中断しました: {0} は変換していません。{1} を削除しました"},
+    {Text::InterruptedUnchanged, "interrupted: {0} not converted, {1} left as it was",
+     "中断しました: {0} は変換していません。{1} は元のままです"},
     {Text::InterruptedBeforeOutput, "interrupted: {0} not converted",
      "中断しました: {0} は変換していません"},
     {Text::InterruptedStandardOutput,

@@ -21,6 +21,7 @@ enum class Text {
     OptionNeedsValue,
     OptionTakesNoValue,
     DecimalSeparatorOneByte,
+    DecimalSeparatorValue,
     LineEndsValue,
     JobsValue,
     BlockSizeValue,
@@ -30,6 +31,7 @@ enum class Text {
     NoInput,
     EmptyInput,
     EmptyOutputBase,
+    OutputBaseFolder,
     EmptyOutputDir,
     OutputBaseOneInput,
     OutputBaseAndDir,
@@ -69,7 +71,7 @@ enum class Text {
     VerboseBlockReferences,
     VerboseSplines,
     // Interruption.
-    InterruptedRemoved,
+    InterruptedUnchanged,
     InterruptedBeforeOutput,  // stopped before its CSV file was made
     InterruptedStandardOutput,
     InterruptedAfter,

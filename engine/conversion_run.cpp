@@ -219,8 +219,9 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
             }
             output = CreateCsvOutput(CsvPath, options.decimalSeparator, options.outputBlockSize);
             createdOutput = true;
-            if (options.onOutputCreated) options.onOutputCreated();
+            if (options.onOutputCreated) options.onOutputCreated(WrittenPath(output));
         }
+        WatchStop(output, options.cancelRequested, options.cancelWake);
         WriteHeaderRow(output);
         WatchRows(output, options.rowObserver);
         if (ReadsDrawingAsItComes(options)) {
@@ -235,6 +236,8 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
         input.ThrowIfCancelled();
         CloseCsvOutput(output);
         input.Close();
+        // Only a CSV that is whole takes its name.
+        if (createdOutput) FinishCsvOutput(output);
         report.succeeded = true;
     } catch (const IoFailure& failure) {
         report.failedStep = failure.step();
@@ -257,7 +260,7 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
     report.dwgFile = StartsWithDwgMagic(input.LeadingBytes());
     if (!report.succeeded) {
         CleanUpAfterFailure(input, output);
-        if (createdOutput) DeleteFileIfPresent(CsvPath);
+        if (createdOutput) DiscardCsvOutput(output);
     }
     return report;
 }
