@@ -351,7 +351,7 @@ class Batch {
     void Report(std::size_t i, const Outcome& outcome, Tally& tally) {
         for (const Line& line : outcome.lines) Print(line.stream, "%s", line.text.c_str());
         outputs_[i].state.store(OutputState::None);  // told
-        std::fflush(stdout);
+        Flush(stdout);
         tally.allConverted = tally.allConverted && outcome.converted;
         tally.anyCancelled = tally.anyCancelled || outcome.cancelled;
         if (outcome.converted) tally.lastConverted = &conversions_[i];

@@ -3,12 +3,14 @@
 // terminal takes the bytes as they are.
 #include <fcntl.h>
 #include <locale.h>
+#include <poll.h>
 #include <sched.h>
 #include <unistd.h>
 #if __has_include(<libintl.h>)
 #include <libintl.h>
 #endif
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <thread>
 
 #include "cli/command_line.h"
+#include "cli/interrupt.h"
 
 namespace vernolak {
 
@@ -84,7 +87,35 @@ std::string ComparablePath(const std::string& path) {
     return whole.lexically_normal().string();
 }
 
+namespace {
+
+// After a stop: true when stream takes bytes within a moment. A stream that
+// does not is taken for stalled for the rest of the run.
+bool TakesBytes(std::FILE* stream) {
+    if (!cli::StopRequested()) return true;
+    static std::atomic<bool> stalledOut{false}, stalledError{false};
+    const int fd = ::fileno(stream);
+    if (fd != STDOUT_FILENO && fd != STDERR_FILENO) return true;
+    std::atomic<bool>& stalled = fd == STDOUT_FILENO ? stalledOut : stalledError;
+    if (stalled.load()) return false;
+    pollfd watched{fd, POLLOUT, 0};
+    int ready;
+    do {
+        ready = ::poll(&watched, 1, 200);
+    } while (ready < 0 && errno == EINTR);
+    // A failed poll leaves the telling to the write.
+    if (ready == 0) stalled.store(true);
+    return ready != 0;
+}
+
+}  // namespace
+
+void Flush(std::FILE* stream) {
+    if (TakesBytes(stream)) std::fflush(stream);
+}
+
 void Print(std::FILE* stream, const char* format, ...) {
+    if (!TakesBytes(stream)) return;
     va_list arguments;
     va_start(arguments, format);
     std::vfprintf(stream, format, arguments);

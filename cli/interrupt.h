@@ -56,6 +56,9 @@ struct StopRequest {
 // they must never be freed. Call once, before the conversions start.
 StopRequest WatchInterrupts(std::span<OutputRecord> records);
 
+// True once a stop has been asked for.
+bool StopRequested();
+
 // Marks the calling thread as running a conversion, or no longer: on
 // Windows a stop request breaks off a read that such a thread waits in.
 void StartConvertingOnThisThread();

@@ -13,6 +13,7 @@
 // byte stays unread, so the pipe stays readable for every later read too,
 // whatever thread it is on and whenever it starts.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,7 +37,11 @@ static_assert(std::atomic<int>::is_always_lock_free);
 int wakeRead = -1;
 int wakeWrite = -1;
 
+// A line for the user, unless standard error does not take it at once: the
+// process is about to end and must not wait for a stalled reader.
 void Tell(const std::string& line) {
+    pollfd watched{STDERR_FILENO, POLLOUT, 0};
+    if (::poll(&watched, 1, 0) != 1 || (watched.revents & POLLOUT) == 0) return;
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
@@ -133,6 +138,8 @@ StopRequest WatchInterrupts(std::span<OutputRecord> records) {
     }
     return {&interrupted, wakeRead};
 }
+
+bool StopRequested() { return interrupted.load(); }
 
 // POSIX needs no thread of its own: the pipe wakes every waiting read.
 void StartConvertingOnThisThread() {}

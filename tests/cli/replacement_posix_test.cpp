@@ -2,16 +2,25 @@
 // standard input, a pipe whose reader goes away, a file-size limit, and two
 // inputs that write one file through a link. Whatever happens, an older CSV
 // keeps its bytes and no partial file is left in the folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run_command.h"
 #include "shell_command.h"
 #include "test_drawings.h"
+
+extern char** environ;
 
 namespace vernolak {
 namespace {
@@ -88,6 +97,55 @@ TEST(ConvertCliShell, AClosedPipeOrAFileSizeLimitFailsTheRunAndLeavesNothing) {
     EXPECT_NE(err.find(": Broken pipe\n"), std::string::npos) << err;
     EXPECT_NE(err.find("the CSV written to standard output is incomplete"), std::string::npos);
     EXPECT_EQ(ReadBytes(folder / "big.csv"), "older\r\n");
+}
+
+// Standard output into a pipe that nobody reads: the CSV's write waits, and
+// the first SIGINT ends it, as it ends a read that waits.
+TEST(ConvertCliShell, TheFirstSignalEndsAWriteToAStalledReader) {
+    TempFolder folder;
+    WriteBytes(folder / "big.dxf", LargeDrawing());
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+    posix_spawn_file_actions_addclose(&actions, ends[0]);
+    const std::string err = folder / "err.txt";
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // SIGINT at its default, as a shell's foreground job has it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    std::string program = VERNOLAK_CONVERT_PATH, dashO = "-o", dash = "-",
+                input = folder / "big.dxf";
+    char* argv[] = {program.data(), dashO.data(), dash.data(), input.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, VERNOLAK_CONVERT_PATH, &actions, &attributes, argv, environ),
+              0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(ends[1]);
+    // The pipe is full by now, and the converter waits in its write.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(::kill(child, SIGINT), 0);
+    int status = 0;
+    bool ended = false;
+    for (int waited = 0; waited < 1000 && !ended; ++waited) {
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::close(ends[0]);  // lets a converter that passed the signal over go
+    if (!ended) ::waitpid(child, &status, 0);
+    EXPECT_TRUE(ended) << "still writing after the signal";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+    EXPECT_EQ(ReadBytes(err),
+              "vernolak-convert: interrupted: " + input +
+                  " not converted; the CSV written to standard output is incomplete\n");
 }
 
 TEST(ConvertCliShell, InputsThatWriteOneFileAreRefusedAndOnlyThose) {
