@@ -2,11 +2,20 @@
 
 #include <algorithm>
 
+#include "engine/files/io_failure.h"
 #include "engine/reading/drawing_entities.h"
 
 namespace vernolak {
 
 BlockLibrary::BlockLibrary(const ConversionOptions& options) : options_(options) {}
+
+void BlockLibrary::HeedStop(std::uint64_t& steps) const {
+    if (++steps % 4096 != 0 || options_.cancelRequested == nullptr) return;
+    if (options_.cancelRequested->load(std::memory_order_relaxed)) {
+        throw IoFailure(ConversionStep::Cancelled, std::string(),
+                        std::make_error_code(std::errc::operation_canceled));
+    }
+}
 
 std::uint32_t BlockLibrary::NameIndex(const std::string& name) {
     const auto [at, added] =
@@ -142,6 +151,7 @@ void BlockLibrary::FindBlocksThatContainThemselves() {
     };
     std::vector<Frame> frames;
     std::uint32_t counter = 0;
+    std::uint64_t steps = 0;
     const auto visit = [&](std::uint32_t block) {
         order[block] = low[block] = counter++;
         stack.push_back(block);
@@ -157,6 +167,7 @@ void BlockLibrary::FindBlocksThatContainThemselves() {
             const Block& data = blocks_[block];
             bool descended = false;
             while (frame.nextItem < data.firstItem + data.itemCount) {
+                HeedStop(steps);
                 const Item item = items_[frame.nextItem++];
                 if (item.kind != Kind::Reference) continue;
                 const std::int32_t target = references_[item.index].block;
@@ -225,7 +236,9 @@ std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth,
     }
     const Block& data = blocks_[static_cast<std::size_t>(block)];
     std::uint64_t rows = 0;
+    std::uint64_t steps = 0;
     for (std::uint64_t i = data.firstItem; i < data.firstItem + data.itemCount; ++i) {
+        HeedStop(steps);
         const Item item = items_[i];
         switch (item.kind) {
             case Kind::Polyline:

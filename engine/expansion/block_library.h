@@ -97,6 +97,10 @@ class BlockLibrary {
     static void Note(std::set<std::uint32_t>& noted, std::vector<std::string>& names,
                      std::uint32_t name, const std::vector<std::string>& written);
 
+    // Raises IoFailure (Cancelled) once the caller asks the run to stop,
+    // looking at the flag every few thousand steps of a long pass.
+    void HeedStop(std::uint64_t& steps) const;
+
     const ConversionOptions& options_;
     std::vector<Block> blocks_;
     std::vector<Item> items_;  // the blocks' entities, block after block
