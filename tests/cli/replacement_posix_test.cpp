@@ -99,6 +99,26 @@ TEST(ConvertCliShell, AClosedPipeOrAFileSizeLimitFailsTheRunAndLeavesNothing) {
     EXPECT_EQ(ReadBytes(folder / "big.csv"), "older\r\n");
 }
 
+// The -v lines into a pipe whose reader has gone after the first: every
+// drawing is still converted whole (before, SIGPIPE ended the process in
+// the middle, and a CSV just made could stay behind empty).
+TEST(ConvertCliShell, AReaderThatGoesLeavesEveryCsvWhole) {
+    TempFolder folder;
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) {
+        names.push_back("p" + std::to_string(i));
+        WriteBytes(folder / (names.back() + ".dxf"), kDrawing);
+    }
+    EXPECT_EQ(RunScript(folder,
+                        "for i in 1 2 3 4 5; do \"$CONVERT\" -v -j 2 p*.dxf | head -c 1 "
+                        ">/dev/null; echo ${PIPESTATUS[0]} >>rc; done"),
+              "0\n0\n0\n0\n0");
+    for (const std::string& name : names) {
+        EXPECT_EQ(ReadBytes(folder / (name + ".csv")), kConverted) << name;
+    }
+    EXPECT_EQ(LeftBehind(folder), std::vector<std::string>());
+}
+
 // Standard output into a pipe that nobody reads: the CSV's write waits, and
 // the first SIGINT ends it, as it ends a read that waits.
 TEST(ConvertCliShell, TheFirstSignalEndsAWriteToAStalledReader) {
