@@ -217,7 +217,8 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
             if (input.IsSameFileAs(CsvPath)) {
                 throw IoFailure(ConversionStep::SameFile, CsvPath, std::error_code());
             }
-            output = CreateCsvOutput(CsvPath, options.decimalSeparator, options.outputBlockSize);
+            output = CreateCsvOutput(CsvPath, options.decimalSeparator, options.outputBlockSize,
+                                     options.cancelWake);
             createdOutput = true;
             if (options.onOutputCreated) options.onOutputCreated(WrittenPath(output));
         }

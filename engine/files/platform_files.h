@@ -49,9 +49,11 @@ struct ReplacementFile {
 // read-only file, or a file that cannot be opened for writing (locked,
 // access denied) at path is refused before anything is made, as is a folder
 // that cannot take a new file. Returns false and sets error on failure;
-// nothing is left behind then.
+// nothing is left behind then. With wake given, the open of a FIFO that
+// waits for a reader ends as soon as wake turns readable: false with
+// operation_canceled.
 bool CreateReplacementFile(const std::string& path, ReplacementFile& replacement,
-                           std::error_code& error);
+                           std::error_code& error, FileHandle wake = kNoFile);
 
 // Gives the closed temporary file the target's name in one step (the older
 // file goes with it); nothing to do for a file written in place. Returns

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,7 +145,7 @@ FileHandle CreateFileForWriting(const std::string& path, std::error_code& error)
 }
 
 bool CreateReplacementFile(const std::string& path, ReplacementFile& replacement,
-                           std::error_code& error) {
+                           std::error_code& error, FileHandle wake) {
     struct stat status;
     if (::stat(path.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode)) {
@@ -153,7 +154,29 @@ bool CreateReplacementFile(const std::string& path, ReplacementFile& replacement
         }
         if (!S_ISREG(status.st_mode)) {
             // A FIFO or a device takes the CSV as it comes; there is no file
-            // to replace.
+            // to replace. Opening a FIFO waits for its reader, which a stop
+            // could not reach: with a stop to heed, the open is tried again
+            // without waiting until the reader comes or the stop does.
+            if (S_ISFIFO(status.st_mode) && wake != kNoFile) {
+                for (;;) {
+                    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (fd >= 0) {
+                        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+                        replacement = {fd, path, path, false};
+                        return true;
+                    }
+                    if (errno == EINTR) continue;
+                    if (errno != ENXIO) {
+                        error = LastError();
+                        return false;
+                    }
+                    pollfd stop{static_cast<int>(wake), POLLIN, 0};
+                    if (::poll(&stop, 1, 50) > 0) {
+                        error = std::make_error_code(std::errc::operation_canceled);
+                        return false;
+                    }
+                }
+            }
             const FileHandle file = CreateFileForWriting(path, error);
             if (file == kNoFile) return false;
             replacement = {file, path, path, false};

@@ -74,7 +74,7 @@ FileHandle CreateFileForWriting(const std::string&, std::error_code& error) {
 
 // The page keeps the CSV until it is complete: it is its own temporary file.
 bool CreateReplacementFile(const std::string& path, ReplacementFile& replacement,
-                           std::error_code& error) {
+                           std::error_code& error, FileHandle) {
     const FileHandle file = CreateFileForWriting(path, error);
     if (file == kNoFile) return false;
     replacement = {file, path, path, false};

@@ -206,8 +206,9 @@ HANDLE OpenForIdentity(const std::wstring& path) {
 
 }  // namespace
 
+// Opening waits for no reader on Windows: wake is not needed.
 bool CreateReplacementFile(const std::string& path, ReplacementFile& replacement,
-                           std::error_code& error) {
+                           std::error_code& error, FileHandle) {
     const std::wstring wide = WidePath(path);
     if (wide.empty()) {
         error = std::error_code(ERROR_INVALID_NAME, WindowsCategory());

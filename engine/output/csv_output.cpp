@@ -119,13 +119,15 @@ void CsvOutput::Start(FileHandle file, const std::string& path, char decimalSepa
     buffer_.reset(new char[blockSize_]);
 }
 
-CsvOutput CreateCsvOutput(const std::string& CsvPath, char decimalSeparator,
-                          std::size_t blockSize) {
+CsvOutput CreateCsvOutput(const std::string& CsvPath, char decimalSeparator, std::size_t blockSize,
+                          FileHandle wake) {
     std::error_code error;
     CsvOutput output;
     ReplacementFile replacement;
-    if (!CreateReplacementFile(CsvPath, replacement, error)) {
-        throw IoFailure(ConversionStep::CreateOutput, CsvPath, error);
+    if (!CreateReplacementFile(CsvPath, replacement, error, wake)) {
+        throw IoFailure(error == std::errc::operation_canceled ? ConversionStep::Cancelled
+                                                               : ConversionStep::CreateOutput,
+                        CsvPath, error);
     }
     const FileHandle file = replacement.file;
     output.replacement_ = std::move(replacement);

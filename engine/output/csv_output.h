@@ -29,7 +29,7 @@ class CsvOutput {
 
   private:
     friend CsvOutput CreateCsvOutput(const std::string& CsvPath, char decimalSeparator,
-                                     std::size_t blockSize);
+                                     std::size_t blockSize, FileHandle wake);
     friend CsvOutput CreateCsvStandardOutput(const std::string& name, char decimalSeparator,
                                              std::size_t blockSize);
     void Start(FileHandle file, const std::string& path, char decimalSeparator,
@@ -70,9 +70,11 @@ class CsvOutput {
 // the folder is missing or cannot take a new file, a directory or a
 // read-only file stands there, or access is denied; nothing is changed or
 // left open then. The CSV is passed to the file in blocks of blockSize
-// bytes, rounded up to a multiple of kBlockSize.
+// bytes, rounded up to a multiple of kBlockSize. A FIFO at CsvPath that
+// waits for its reader stops waiting once wake turns readable: IoFailure
+// (Cancelled) then.
 CsvOutput CreateCsvOutput(const std::string& CsvPath, char decimalSeparator,
-                          std::size_t blockSize = CsvOutput::kBlockSize);
+                          std::size_t blockSize = CsvOutput::kBlockSize, FileHandle wake = kNoFile);
 
 // The same over the process's standard output, reported under name; closing
 // the output leaves the process's standard output open.

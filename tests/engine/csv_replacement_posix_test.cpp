@@ -241,6 +241,39 @@ TEST(CsvReplacement, AWriteToAStalledReaderEndsAtTheStop) {
     ::close(wake[1]);
 }
 
+TEST(CsvReplacement, AFifoWithoutAReaderEndsItsWaitAtTheStop) {
+    // Opening a FIFO for writing waits for a reader, which never comes.
+    TempFolder folder;
+    WriteBytes(folder / "in.dxf", kDrawing);
+    ASSERT_EQ(::mkfifo((folder / "out.csv").c_str(), 0600), 0);
+    int wake[2];
+    ASSERT_EQ(::pipe(wake), 0);
+    std::atomic<bool> stop{false};
+    ConversionOptions options;
+    options.cancelRequested = &stop;
+    options.cancelWake = wake[0];
+    auto run = std::async(std::launch::async, [&] {
+        return ConvertDxfToCsvWithReport(folder / "in.dxf", folder / "out", options);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    stop = true;
+    ASSERT_EQ(::write(wake[1], "", 1), 1);
+    const bool ended = run.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!ended) {
+        // Let it go: a reader that comes and drains the FIFO.
+        const int reader = ::open((folder / "out.csv").c_str(), O_RDONLY);
+        char bytes[4096];
+        while (::read(reader, bytes, sizeof bytes) > 0) {
+        }
+        ::close(reader);
+    }
+    EXPECT_TRUE(ended) << "the stop did not reach the open";
+    EXPECT_EQ(run.get().failedStep, ConversionStep::Cancelled);
+    EXPECT_EQ(fs::status(folder / "out.csv").type(), fs::file_type::fifo);
+    ::close(wake[0]);
+    ::close(wake[1]);
+}
+
 TEST(CsvReplacement, OutputIdentityFollowsTheSystemNotTheText) {
     TempFolder folder;
     fs::create_directories(folder / "d1/deeper");

@@ -27,7 +27,7 @@ struct ReplacementFile {  // the system layer's own copy of the type
     bool temporary = false;
 };
 bool CreateReplacementFile(const std::string& path, ReplacementFile& replacement,
-                           std::error_code& error);
+                           std::error_code& error, FileHandle wake);
 bool CommitReplacementFile(const ReplacementFile& replacement, std::error_code& error);
 void DiscardReplacementFile(const ReplacementFile& replacement);
 bool WaitForOutput(FileHandle file, FileHandle wake);
@@ -176,13 +176,13 @@ vernolak_system::ReplacementFile SystemReplacement(const ReplacementFile& replac
 }  // namespace
 
 bool CreateReplacementFile(const std::string& path, ReplacementFile& replacement,
-                           std::error_code& error) {
+                           std::error_code& error, FileHandle wake) {
     if (Fails(FileOperation::CreateOutput)) {
         error = InjectedError(FileOperation::CreateOutput);
         return false;
     }
     vernolak_system::ReplacementFile made;
-    if (!vernolak_system::CreateReplacementFile(path, made, error)) return false;
+    if (!vernolak_system::CreateReplacementFile(path, made, error, wake)) return false;
     replacement = {made.file, made.writtenPath, made.targetPath, made.temporary};
     testing::openHandles.insert(made.file);
     testing::outputHandles.insert(made.file);
