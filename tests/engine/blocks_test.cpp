@@ -406,7 +406,7 @@ TEST(BlockCensusBounds, FollowsReferencesAndStaysBounded) {
     EXPECT_FALSE(census.WouldWrite("nowhere"));
 
     for (std::size_t i = 0; i < BlockCensus::kMostBlocks; ++i) {
-        census.BeginBlock("b" + std::to_string(i));
+        census.BeginBlock(std::string("b").append(std::to_string(i)));
         census.EndBlock();
     }
     EXPECT_TRUE(census.WouldWrite("outer"));
