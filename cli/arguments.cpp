@@ -46,6 +46,29 @@ std::uint64_t RowCount(std::string_view text) {
     return value;
 }
 
+// True when byte can stand between the integer and fraction digits of a
+// number that a CSV reader still takes for one field: not a digit, a
+// letter, a sign, a space, a quote or a control byte (CR and LF would end
+// the row).
+bool CanBeDecimalSeparator(char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    if (value >= 0x80) return true;  // a symbol of the system's code page
+    if (value <= 0x20 || value == 0x7F) return false;
+    if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+        (byte >= 'a' && byte <= 'z'))
+        return false;
+    return byte != '+' && byte != '-' && byte != '"';
+}
+
+// True when an -o value names a folder rather than a file in one: it ends
+// with a separator, or its last part is "." or "..".
+bool NamesFolder(std::string_view base) {
+    const PathRules rules = NativePathRules();
+    if (rules.separators.find(base.back()) != std::string_view::npos) return true;
+    const std::string name = ExtractNamePart(base, rules);
+    return name == "." || name == "..";
+}
+
 // What an option's handler sees: the arguments so far, the option as the
 // user spelled it (for messages), and its value when it takes one.
 struct Parsing {
@@ -91,6 +114,7 @@ constexpr Option kOptions[] = {
     {"-o", "", true,
      [](Parsing& parsing, std::string_view value) {
          if (value.empty()) return parsing.Refuse(Text::EmptyOutputBase);
+         if (NamesFolder(value)) return parsing.Refuse(Text::OutputBaseFolder);
          parsing.arguments.outputBase = value;
          parsing.arguments.hasOutputBase = true;
          return ParseResult::Run;
@@ -122,6 +146,7 @@ constexpr Option kOptions[] = {
     {"", "--decimal-separator", true,
      [](Parsing& parsing, std::string_view value) {
          if (value.size() != 1) return parsing.Refuse(Text::DecimalSeparatorOneByte);
+         if (!CanBeDecimalSeparator(value[0])) return parsing.Refuse(Text::DecimalSeparatorValue);
          parsing.arguments.options.decimalSeparator = value[0];
          parsing.arguments.hasDecimalSeparator = true;
          return ParseResult::Run;
@@ -375,8 +400,13 @@ bool PlanConversions(const Arguments& arguments, const std::vector<InputFile>& i
                                       (arguments.hasOutputBase || conversion.fromStandardInput);
         if (!conversion.toStandardOutput && !conversion.noMatch) {
             const std::string csvPath = conversion.csvBase + ".csv";
+            // The file itself as the system finds it (symbolic links, "..",
+            // hard links, letter case where it is folded); the text where
+            // the system cannot tell (a folder that does not exist).
+            const std::string identity = OutputFileIdentity(csvPath);
             const auto [known, added] =
-                csvFiles.emplace(ComparablePath(csvPath), conversions.size());
+                csvFiles.emplace(identity.empty() ? "path " + ComparablePath(csvPath) : identity,
+                                 conversions.size());
             if (!added) {
                 error =
                     Format(language, Text::SameOutput,

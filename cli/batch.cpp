@@ -115,7 +115,7 @@ class Batch {
             const Conversion& conversion = conversions_[i];
             outputs_[i].path = conversion.csvBase + ".csv";
             outputs_[i].removedLine = "vernolak-convert: " +
-                                      Format(language_, Text::InterruptedRemoved,
+                                      Format(language_, Text::InterruptedUnchanged,
                                              {conversion.inputName, outputs_[i].path}) +
                                       "\n";
         }
@@ -208,7 +208,11 @@ class Batch {
         options.inputFromStandardInput = conversion.fromStandardInput;
         options.outputToStandardOutput = conversion.toStandardOutput;
         OutputRecord& output = outputs_[index];
-        options.onOutputCreated = [&output] { output.state.store(OutputState::Writing); };
+        options.onOutputCreated = [&output](const std::string& writtenPath) {
+            // The path is fixed before the state tells a handler to read it.
+            output.writtenPath = writtenPath;
+            output.state.store(OutputState::Writing);
+        };
         const std::string inputPath =
             conversion.fromStandardInput ? conversion.inputName : conversion.input;
         StartConvertingOnThisThread();
@@ -228,7 +232,7 @@ class Batch {
             Say(outcome, stderr,
                 conversion.toStandardOutput
                     ? Format(language_, Text::InterruptedStandardOutput, {name})
-                : created ? Format(language_, Text::InterruptedRemoved, {name, output.path})
+                : created ? Format(language_, Text::InterruptedUnchanged, {name, output.path})
                           : Format(language_, Text::InterruptedBeforeOutput, {name}));
             return outcome;
         }
@@ -407,7 +411,7 @@ class Batch {
     void Report(std::size_t i, const Outcome& outcome, Tally& tally) {
         for (const Line& line : outcome.lines) Print(line.stream, "%s", line.text.c_str());
         outputs_[i].state.store(OutputState::None);  // told
-        std::fflush(stdout);
+        Flush(stdout);
         tally.allConverted = tally.allConverted && outcome.converted;
         tally.anyCancelled = tally.anyCancelled || outcome.cancelled;
         if (outcome.converted) tally.lastConverted = &conversions_[i];

@@ -57,6 +57,12 @@ std::string ComparablePath(const std::string& path);
 // printf to stdout or stderr with UTF-8 text. A Windows console gets the
 // characters themselves, whatever its code page; files and pipes get the
 // UTF-8 bytes.
+// Once a stop has been asked for, a stream whose reader has stalled (a pipe
+// nobody reads) is not waited for: the text is dropped, here and in every
+// later call, so that the program ends.
 [[gnu::format(printf, 2, 3)]] void Print(std::FILE* stream, const char* format, ...);
+
+// Passes what stdio holds for stream on, under the same rule as Print.
+void Flush(std::FILE* stream);
 
 }  // namespace vernolak

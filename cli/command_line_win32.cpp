@@ -222,4 +222,8 @@ void Print(std::FILE* stream, const char* format, ...) {
     }
 }
 
+// A console or pipe write that waits is broken off with the converting
+// threads' reads; stdio's buffer is passed on as it stands.
+void Flush(std::FILE* stream) { std::fflush(stream); }
+
 }  // namespace vernolak

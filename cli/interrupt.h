@@ -9,9 +9,11 @@
 // A graceful stop by SIGTERM or SIGHUP ends the process by that signal once
 // the conversions have cleaned up, so that the caller knows why. A request
 // that ends the process at once (a second one, as a supervisor that signals
-// the whole process group delivers it, or SIGPIPE) first removes every CSV
-// file still being written, so that no partial file is ever left behind,
-// where it would look complete.
+// the whole process group delivers it) first removes every temporary file
+// still being written, so that nothing partial is ever left behind; the CSV
+// files of those conversions stay as they were. A closed pipe (SIGPIPE) and
+// a file-size limit (SIGXFSZ) end no process: the write fails, and its
+// conversion fails as after a full disk.
 #pragma once
 
 #include <atomic>
@@ -25,15 +27,17 @@ namespace vernolak::cli {
 // Where a conversion's CSV file stands, as far as an interrupt is concerned.
 enum class OutputState : int {
     None,     // not created, finished, or its removal already told
-    Writing,  // being written: to be removed
+    Writing,  // being written into writtenPath: to be removed
     Removed,  // removed after a stop request, and the user not yet told
 };
 
 // The CSV file of one conversion and the line that tells the user it was
-// removed. The texts are fixed before the watch starts; the state changes as
-// the conversion goes.
+// not written. The texts are fixed before the watch starts, but for the
+// written file's path, which is fixed before the state turns to Writing; the
+// state changes as the conversion goes.
 struct OutputRecord {
     std::string path;
+    std::string writtenPath;  // the temporary file (or FIFO, device) written into
     std::string removedLine;
     std::atomic<OutputState> state{OutputState::None};
 };
@@ -51,6 +55,9 @@ struct StopRequest {
 // A handler may read the records at any moment until the process ends, so
 // they must never be freed. Call once, before the conversions start.
 StopRequest WatchInterrupts(std::span<OutputRecord> records);
+
+// True once a stop has been asked for.
+bool StopRequested();
 
 // Marks the calling thread as running a conversion, or no longer: on
 // Windows a stop request breaks off a read that such a thread waits in.

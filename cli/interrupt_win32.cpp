@@ -100,6 +100,8 @@ StopRequest WatchInterrupts(std::span<OutputRecord> records) {
     return {&interrupted, -1};
 }
 
+bool StopRequested() { return interrupted.load(); }
+
 void StartConvertingOnThisThread() {
     if (thisThread == nullptr) {
         HANDLE handle = nullptr;

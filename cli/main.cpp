@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     jobs = std::clamp<unsigned>(jobs, 1, static_cast<unsigned>(conversions.size()));
     const int status = RunConversions(conversions, arguments, jobs, language);
     if (status == kInterruptedExitStatus) {
-        std::fflush(nullptr);
+        // Never waits for a reader that has stalled.
+        vernolak::Flush(stdout);
         EndAsTheStopAsks();
     }
     return status;

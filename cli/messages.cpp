@@ -96,8 +96,10 @@ constexpr std::string_view kHelpEnglish =
     "references nested too deep, splines with fit points only, and splines that\n"
     "cannot be read.\n"
     "\n"
+    "Each CSV is written into a temporary file beside it and replaces the older\n"
+    "file only once whole: a failure or a stop leaves the older CSV as it was.\n"
     "Ctrl+C, SIGTERM or SIGHUP stops the conversions under way and removes their\n"
-    "CSV files; no partial CSV file is ever left. After SIGTERM or SIGHUP the\n"
+    "temporary files; no partial file is ever left. After SIGTERM or SIGHUP the\n"
     "process then ends by that signal.\n"
     "\n"
     "Messages are in Japanese when the user's language is Japanese (the first of\n"
@@ -173,8 +175,10 @@ constexpr std::string_view kHelpJapanese =
     "存在しないブロックへの参照、自分自身を含むブロック、深すぎる入れ子の参照、\n"
     "フィット点しかないスプライン、読み取れないスプライン。\n"
     "\n"
-    "Ctrl+C、SIGTERM、SIGHUP を受けると変換を中止し、書き出し中のCSVファイルを\n"
-    "削除します。書きかけのCSVファイルが残ることはありません。SIGTERM、SIGHUP の\n"
+    "CSVはまず同じフォルダーの一時ファイルに書き出し、全体を書き終えてから元の\n"
+    "ファイルと置き換えます。失敗や中断のときは元のCSVがそのまま残ります。\n"
+    "Ctrl+C、SIGTERM、SIGHUP を受けると変換を中止し、書き出し中の一時ファイルを\n"
+    "削除します。書きかけのファイルが残ることはありません。SIGTERM、SIGHUP の\n"
     "場合は、その後そのシグナルで終了します。\n"
     "\n"
     "ユーザーの言語が日本語のとき（LC_ALL、LC_MESSAGES、LANG のうち最初に設定されて\n"
@@ -192,6 +196,11 @@ constexpr Entry kEntries[] = {
     {Text::OptionTakesNoValue, "{0} takes no value", "{0} には値を指定できません"},
     {Text::DecimalSeparatorOneByte, "--decimal-separator takes one byte",
      "--decimal-separator には1バイトを指定して下さい"},
+    {Text::DecimalSeparatorValue,
+     "--decimal-separator takes a byte that can stand between the digits of a number: not a "
+     "digit, a letter, a sign, a space, a quote or a control character",
+     "--decimal-separator には数の桁の間に置ける1バイトを指定して下さい"
+     "（数字・英字・符号・空白・引用符・制御文字は使えません）"},
     {Text::LineEndsValue, "--line-ends takes legacy or any",
      "--line-ends には legacy か any を指定して下さい"},
     {Text::JobsValue, "{0} takes a number from 1 to {1}",
@@ -227,6 +236,11 @@ constexpr Entry kEntries[] = {
     {Text::EmptyInput, "an empty INPUT names no drawing", "空のINPUTは図面を指しません"},
     {Text::EmptyOutputBase, "-o needs a BASE that is not empty",
      "-o には空でないBASEを指定して下さい"},
+    {Text::OutputBaseFolder,
+     "-o takes the CSV file's name without .csv (BASE), not a folder; --output-dir takes a "
+     "folder",
+     "-o にはフォルダーではなく、CSVファイルの .csv を除いた名前（BASE）を指定して下さい。"
+     "フォルダーは --output-dir で指定します"},
     {Text::EmptyOutputDir, "--output-dir needs a DIR that is not empty",
      "--output-dir には空でないDIRを指定して下さい"},
     {Text::OutputBaseOneInput, "-o takes one INPUT only",
@@ -322,8 +336,8 @@ constexpr Entry kEntries[] = {
     {Text::VerboseLines, ", {0} {0|line|lines}", "、線分{0}本"},
     {Text::VerbosePoints, ", {0} {0|point|points}", "、点{0}個"},
 
-    {Text::InterruptedRemoved, "interrupted: {0} not converted, {1} removed",
-     "中断しました: {0} は変換していません。{1} を削除しました"},
+    {Text::InterruptedUnchanged, "interrupted: {0} not converted, {1} left as it was",
+     "中断しました: {0} は変換していません。{1} は元のままです"},
     {Text::InterruptedBeforeOutput, "interrupted: {0} not converted",
      "中断しました: {0} は変換していません"},
     {Text::InterruptedStandardOutput,

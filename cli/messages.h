@@ -21,6 +21,7 @@ enum class Text {
     OptionNeedsValue,
     OptionTakesNoValue,
     DecimalSeparatorOneByte,
+    DecimalSeparatorValue,
     LineEndsValue,
     JobsValue,
     BlockSizeValue,
@@ -37,6 +38,7 @@ enum class Text {
     NoInput,
     EmptyInput,
     EmptyOutputBase,
+    OutputBaseFolder,
     EmptyOutputDir,
     OutputBaseOneInput,
     OutputBaseAndDir,
@@ -83,7 +85,7 @@ enum class Text {
     VerboseLines,
     VerbosePoints,
     // Interruption.
-    InterruptedRemoved,
+    InterruptedUnchanged,
     InterruptedBeforeOutput,  // stopped before its CSV file was made
     InterruptedStandardOutput,
     InterruptedAfter,

@@ -102,12 +102,6 @@ struct ConversionOptions {
     // When set, sees every vertex, closing and separator row as it is
     // written (the page's preview draws them); it changes no byte of the CSV.
     RowObserver* rowObserver = nullptr;
-    // Called once the run has created (or emptied) the CSV file, which from
-    // then on is its to remove after a failure; not for standard output.
-    // The command line marks the file for removal should the process be
-    // ended at once.
-    std::function<void()> onOutputCreated = nullptr;
-
     // The drawing's own words in the CSV, and which entities it takes.
     // - columns: the CSV's columns in order; empty is X, Y, Z as ever;
     // - fieldSeparator: the byte between fields; 0 takes ',' unless the CSV
@@ -129,6 +123,13 @@ struct ConversionOptions {
     std::vector<std::string> excludedLayers = {};
     SpaceFilter space = SpaceFilter::Both;
     bool listLayers = false;
+    // Called once the run has created the file that the CSV is written into
+    // (a temporary file beside the CSV's name, which takes that name only
+    // when the run succeeds; a FIFO or a device written in place), with its
+    // path; from then on the file is the run's to remove after a failure.
+    // Not for standard output. The command line marks the file for removal
+    // should the process be ended at once.
+    std::function<void(const std::string& writtenPath)> onOutputCreated = nullptr;
 };
 
 // The columns a run writes: the options' own, or X, Y, Z.

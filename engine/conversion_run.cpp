@@ -293,11 +293,13 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
             if (input.IsSameFileAs(CsvPath)) {
                 throw IoFailure(ConversionStep::SameFile, CsvPath, std::error_code());
             }
-            output = CreateCsvOutput(CsvPath, options.decimalSeparator, options.outputBlockSize);
+            output = CreateCsvOutput(CsvPath, options.decimalSeparator, options.outputBlockSize,
+                                     options.cancelWake);
             createdOutput = true;
-            if (options.onOutputCreated) options.onOutputCreated();
+            if (options.onOutputCreated) options.onOutputCreated(WrittenPath(output));
         }
         if (UsesRowWords(options)) UseRowWords(output, options);
+        WatchStop(output, options.cancelRequested, options.cancelWake);
         WriteHeaderRow(output);
         WatchRows(output, options.rowObserver);
         if (ReadsDrawingAsItComes(options)) {
@@ -316,6 +318,8 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
         report.layers = TakeLayers(output);
         report.layerFilter = !options.layers.empty() || !options.excludedLayers.empty();
         report.entityFilter = FiltersEntities(options);
+        // Only a CSV that is whole takes its name.
+        if (createdOutput) FinishCsvOutput(output);
         report.succeeded = true;
     } catch (const IoFailure& failure) {
         report.failedStep = failure.step();
@@ -338,7 +342,7 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
     report.dwgFile = StartsWithDwgMagic(input.LeadingBytes());
     if (!report.succeeded) {
         CleanUpAfterFailure(input, output);
-        if (createdOutput) DeleteFileIfPresent(CsvPath);
+        if (createdOutput) DiscardCsvOutput(output);
     }
     return report;
 }

@@ -77,6 +77,11 @@ void CheckRows(const std::string& csv) {
     }
 }
 
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -112,11 +117,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.lines = size % 13 != 0;
     options.points = size % 17 != 0;
     options.maxRows = 20000;
+    const std::string older = ReadAll(folder / "out.csv");
     const vernolak::ConversionReport report =
         vernolak::ConvertDxfToCsvWithReport(drawing, (folder / "out").string(), options);
     Check(LowestFreeDescriptor() == descriptors, "the run closes its files");
     if (report.failedStep == vernolak::ConversionStep::RowLimit) {
-        Check(!fs::exists(folder / "out.csv"), "a refused run leaves no CSV");
+        Check(ReadAll(folder / "out.csv") == older, "a refused run leaves the older CSV as it was");
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            Check(entry.path().filename().string().find(".vernolak-") == std::string::npos,
+                  "a refused run leaves no temporary file");
+        }
     } else {
         Check(report.succeeded, "a run over a plain file succeeds or meets the row limit");
         std::ifstream in(folder / "out.csv", std::ios::binary);

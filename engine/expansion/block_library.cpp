@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/files/io_failure.h"
 #include "engine/reading/drawing_entities.h"
 #include "engine/reading/drawing_text.h"
 
@@ -36,6 +37,14 @@ BlockLibrary::PlacedKey BlockLibrary::KeyOf(std::int32_t block, int depth, std::
                 .first->second;
     }
     return key;
+}
+
+void BlockLibrary::HeedStop(std::uint64_t& steps) const {
+    if (++steps % 4096 != 0 || options_.cancelRequested == nullptr) return;
+    if (options_.cancelRequested->load(std::memory_order_relaxed)) {
+        throw IoFailure(ConversionStep::Cancelled, std::string(),
+                        std::make_error_code(std::errc::operation_canceled));
+    }
 }
 
 std::uint32_t BlockLibrary::NameIndex(const std::string& name) {
@@ -196,6 +205,7 @@ void BlockLibrary::FindBlocksThatContainThemselves() {
     };
     std::vector<Frame> frames;
     std::uint32_t counter = 0;
+    std::uint64_t steps = 0;
     const auto visit = [&](std::uint32_t block) {
         order[block] = low[block] = counter++;
         stack.push_back(block);
@@ -211,6 +221,7 @@ void BlockLibrary::FindBlocksThatContainThemselves() {
             const Block& data = blocks_[block];
             bool descended = false;
             while (frame.nextItem < data.firstItem + data.itemCount) {
+                HeedStop(steps);
                 const Item item = items_[frame.nextItem++];
                 if (item.kind != Kind::Reference) continue;
                 const std::int32_t target = references_[item.index].block;
@@ -293,7 +304,9 @@ std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth, std::s
     }
     const Block& data = blocks_[static_cast<std::size_t>(block)];
     std::uint64_t rows = 0;
+    std::uint64_t steps = 0;
     for (std::uint64_t i = data.firstItem; i < data.firstItem + data.itemCount; ++i) {
+        HeedStop(steps);
         const Item item = items_[i];
         switch (item.kind) {
             case Kind::Polyline: {

@@ -156,6 +156,10 @@ class BlockLibrary {
     static void Note(std::set<std::uint32_t>& noted, std::vector<std::string>& names,
                      std::uint32_t name, const std::vector<std::string>& written);
 
+    // Raises IoFailure (Cancelled) once the caller asks the run to stop,
+    // looking at the flag every few thousand steps of a long pass.
+    void HeedStop(std::uint64_t& steps) const;
+
     const ConversionOptions& options_;
     const bool keepsWords_;  // the CSV takes the entities' words
     EntityFilter filter_;

@@ -27,6 +27,59 @@ FileHandle OpenFileForReading(const std::string& path, std::error_code& error,
 // failure.
 FileHandle CreateFileForWriting(const std::string& path, std::error_code& error);
 
+// A CSV in the making: written into a new file beside the file it is to
+// replace, and given that file's name only once it is complete, so that a
+// reader sees the older file or the whole new one, never a part, and a run
+// that fails leaves the older file as it was.
+struct ReplacementFile {
+    FileHandle file = kNoFile;
+    // The file being written: the temporary file, or the path itself when it
+    // names a FIFO or a device, which is written in place.
+    std::string writtenPath;
+    // The file that the temporary file replaces: the path, or the file its
+    // symbolic links lead to (the links stay links).
+    std::string targetPath;
+    bool temporary = false;
+};
+
+// Opens the file that is to replace the file at path once complete: a new
+// file in the target's folder, created exclusively with the mode a new file
+// gets and named after the target ("plan.csv.vernolak-XXXXXXXX.tmp"). A
+// FIFO or a device at path is opened for writing in place. A directory, a
+// read-only file, or a file that cannot be opened for writing (locked,
+// access denied) at path is refused before anything is made, as is a folder
+// that cannot take a new file. Returns false and sets error on failure;
+// nothing is left behind then. With wake given, the open of a FIFO that
+// waits for a reader ends as soon as wake turns readable: false with
+// operation_canceled.
+bool CreateReplacementFile(const std::string& path, ReplacementFile& replacement,
+                           std::error_code& error, FileHandle wake = kNoFile);
+
+// Gives the closed temporary file the target's name in one step (the older
+// file goes with it); nothing to do for a file written in place. Returns
+// false and sets error on failure; the temporary file is still there then.
+bool CommitReplacementFile(const ReplacementFile& replacement, std::error_code& error);
+
+// Removes the temporary file; a file written in place stays. Never fails.
+void DiscardReplacementFile(const ReplacementFile& replacement);
+
+// Waits until a write to file would take bytes without waiting, or until
+// wake turns readable, whichever comes first; returns false in the second
+// case. For a pipe, a FIFO or a terminal whose reader may stall; returns true
+// at once where the system cannot wait on both.
+bool WaitForOutput(FileHandle file, FileHandle wake);
+
+// True when writes to file may wait for a reader (a pipe, a FIFO, a
+// terminal, a socket) rather than go to a file on disk.
+bool IsStreamFile(FileHandle file);
+
+// The identity of the file that path would write, for telling whether two
+// paths write the same file: the device and file number of an existing file
+// (through symbolic links, "..", hard links), else those of its folder and
+// its name (letter case folded where the file system folds it). Empty when
+// it cannot be told.
+std::string OutputFileIdentity(const std::string& path);
+
 // The process's standard input or output, for the command line's "-".
 enum class StandardStream { Input, Output };
 

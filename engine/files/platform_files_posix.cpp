@@ -14,11 +14,15 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 
 #include "engine/files/platform_files.h"
 
@@ -32,6 +36,61 @@ int Descriptor(FileHandle file) { return static_cast<int>(file); }
 bool IsReadOnly(const struct stat& status) {
     return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
+
+// The folder part of a path, with its trailing slash; empty for a bare name.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The path that path's symbolic links lead to; path itself when it names no
+// link. A link whose target does not exist yet leads to that target, which
+// the CSV then creates. Follows as many links as the system would.
+bool FollowLinks(std::string path, std::string& target, std::error_code& error) {
+    for (int links = 0; links <= 40; ++links) {
+        struct stat status;
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            target = path;
+            return true;
+        }
+        char link[PATH_MAX];
+        const ssize_t size = ::readlink(path.c_str(), link, sizeof link);
+        if (size < 0 || static_cast<std::size_t>(size) == sizeof link) {
+            error = size < 0 ? LastError() : std::make_error_code(std::errc::filename_too_long);
+            return false;
+        }
+        const std::string next(link, static_cast<std::size_t>(size));
+        path = next.starts_with('/') ? next : FolderOf(path) + next;
+    }
+    error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    return false;
+}
+
+// Eight letters that differ from run to run and from attempt to attempt.
+std::string TemporarySuffix(unsigned attempt) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::uint64_t mixed = static_cast<std::uint64_t>(now.tv_nsec) ^
+                          (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+                          (static_cast<std::uint64_t>(::getpid()) << 17) ^
+                          (reinterpret_cast<std::uintptr_t>(&now) << 7) ^
+                          (std::uint64_t{attempt} * 0x9E3779B97F4A7C15u);
+    std::string suffix;
+    for (int i = 0; i < 8; ++i) {
+        mixed ^= mixed >> 29;
+        mixed *= 0xBF58476D1CE4E5B9u;
+        suffix += "abcdefghijklmnopqrstuvwxyz234567"[mixed >> 59];
+    }
+    return suffix;
+}
+
+// A temporary name stays within the system's longest name.
+constexpr std::size_t kLongestKeptName = 200;
 
 }  // namespace
 
@@ -83,6 +142,116 @@ FileHandle CreateFileForWriting(const std::string& path, std::error_code& error)
         return kNoFile;
     }
     return fd;
+}
+
+bool CreateReplacementFile(const std::string& path, ReplacementFile& replacement,
+                           std::error_code& error, FileHandle wake) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode)) {
+            error = std::make_error_code(std::errc::is_a_directory);
+            return false;
+        }
+        if (!S_ISREG(status.st_mode)) {
+            // A FIFO or a device takes the CSV as it comes; there is no file
+            // to replace. Opening a FIFO waits for its reader, which a stop
+            // could not reach: with a stop to heed, the open is tried again
+            // without waiting until the reader comes or the stop does.
+            if (S_ISFIFO(status.st_mode) && wake != kNoFile) {
+                for (;;) {
+                    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (fd >= 0) {
+                        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+                        replacement = {fd, path, path, false};
+                        return true;
+                    }
+                    if (errno == EINTR) continue;
+                    if (errno != ENXIO) {
+                        error = LastError();
+                        return false;
+                    }
+                    pollfd stop{static_cast<int>(wake), POLLIN, 0};
+                    if (::poll(&stop, 1, 50) > 0) {
+                        error = std::make_error_code(std::errc::operation_canceled);
+                        return false;
+                    }
+                }
+            }
+            const FileHandle file = CreateFileForWriting(path, error);
+            if (file == kNoFile) return false;
+            replacement = {file, path, path, false};
+            return true;
+        }
+        if (IsReadOnly(status)) {
+            error = std::make_error_code(std::errc::permission_denied);
+            return false;
+        }
+        // A file that this user may not write is not replaced behind its
+        // back; opening it without emptying it changes nothing.
+        int probe;
+        do {
+            probe = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+        } while (probe < 0 && errno == EINTR);
+        if (probe < 0) {
+            error = LastError();
+            return false;
+        }
+        ::close(probe);
+    }
+    std::string target;
+    if (!FollowLinks(path, target, error)) return false;
+    std::string name = NameOf(target);
+    if (name.size() > kLongestKeptName) name.resize(kLongestKeptName);
+    for (unsigned attempt = 0;; ++attempt) {
+        const std::string temporary =
+            FolderOf(target) + name + ".vernolak-" + TemporarySuffix(attempt) + ".tmp";
+        int fd;
+        do {
+            fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0) {
+            replacement = {fd, temporary, target, true};
+            return true;
+        }
+        if (errno != EEXIST || attempt == 100) {
+            error = LastError();
+            return false;
+        }
+    }
+}
+
+bool CommitReplacementFile(const ReplacementFile& replacement, std::error_code& error) {
+    if (!replacement.temporary) return true;
+    if (::rename(replacement.writtenPath.c_str(), replacement.targetPath.c_str()) != 0) {
+        error = LastError();
+        return false;
+    }
+    return true;
+}
+
+void DiscardReplacementFile(const ReplacementFile& replacement) {
+    if (replacement.temporary) ::unlink(replacement.writtenPath.c_str());
+}
+
+bool IsStreamFile(FileHandle file) {
+    struct stat status;
+    return ::fstat(Descriptor(file), &status) == 0 && !S_ISREG(status.st_mode) &&
+           !S_ISBLK(status.st_mode);
+}
+
+std::string OutputFileIdentity(const std::string& path) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0) {
+        return "file " + std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+    }
+    std::string target;
+    std::error_code ignored;
+    if (!FollowLinks(path, target, ignored)) return {};
+    // Not there yet: its folder, as the system resolves it, and its name.
+    const std::string folder = FolderOf(target);
+    if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0) return {};
+    return "name " + std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) + "/" +
+           NameOf(target);
 }
 
 FileHandle OpenStandardStream(StandardStream stream, std::error_code& error) {

@@ -8,4 +8,6 @@ namespace vernolak {
 
 bool WaitForInput(FileHandle, FileHandle) { return true; }
 
+bool WaitForOutput(FileHandle, FileHandle) { return true; }
+
 }  // namespace vernolak

@@ -22,4 +22,15 @@ bool WaitForInput(FileHandle file, FileHandle wake) {
     }
 }
 
+bool WaitForOutput(FileHandle file, FileHandle wake) {
+    pollfd watched[2] = {{static_cast<int>(file), POLLOUT, 0}, {static_cast<int>(wake), POLLIN, 0}};
+    for (;;) {
+        const int ready = ::poll(watched, 2, -1);
+        if (ready < 0 && errno == EINTR) continue;
+        // A failed poll leaves the waiting to the write.
+        if (ready <= 0) return true;
+        return watched[1].revents == 0;
+    }
+}
+
 }  // namespace vernolak

@@ -72,6 +72,25 @@ FileHandle CreateFileForWriting(const std::string&, std::error_code& error) {
     return kCsv;
 }
 
+// The page keeps the CSV until it is complete: it is its own temporary file.
+bool CreateReplacementFile(const std::string& path, ReplacementFile& replacement,
+                           std::error_code& error, FileHandle) {
+    const FileHandle file = CreateFileForWriting(path, error);
+    if (file == kNoFile) return false;
+    replacement = {file, path, path, false};
+    return true;
+}
+
+bool CommitReplacementFile(const ReplacementFile&, std::error_code&) { return true; }
+
+void DiscardReplacementFile(const ReplacementFile&) { DiscardCsv(); }
+
+bool WaitForOutput(FileHandle, FileHandle) { return true; }
+
+bool IsStreamFile(FileHandle) { return false; }
+
+std::string OutputFileIdentity(const std::string&) { return {}; }
+
 // A page has no standard streams.
 FileHandle OpenStandardStream(StandardStream, std::error_code& error) {
     error = std::make_error_code(std::errc::operation_not_supported);

@@ -161,6 +161,141 @@ FileHandle CreateFileForWriting(const std::string& path, std::error_code& error)
     return FromHandle(file);
 }
 
+namespace {
+
+// Eight letters that differ from run to run and from attempt to attempt.
+std::wstring TemporarySuffix(unsigned attempt) {
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    unsigned long long mixed = static_cast<unsigned long long>(now.QuadPart) ^
+                               (static_cast<unsigned long long>(::GetCurrentProcessId()) << 21) ^
+                               (static_cast<unsigned long long>(::GetCurrentThreadId()) << 40) ^
+                               (attempt * 0x9E3779B97F4A7C15ull);
+    std::wstring suffix;
+    for (int i = 0; i < 8; ++i) {
+        mixed ^= mixed >> 29;
+        mixed *= 0xBF58476D1CE4E5B9ull;
+        suffix += L"abcdefghijklmnopqrstuvwxyz234567"[mixed >> 59];
+    }
+    return suffix;
+}
+
+std::string NarrowPath(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
+                          nullptr, nullptr);
+    return text;
+}
+
+// The volume and file number of an open file or folder.
+std::string IdentityOf(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!::GetFileInformationByHandle(handle, &information)) return {};
+    return std::to_string(information.dwVolumeSerialNumber) + ":" +
+           std::to_string(information.nFileIndexHigh) + ":" +
+           std::to_string(information.nFileIndexLow);
+}
+
+HANDLE OpenForIdentity(const std::wstring& path) {
+    return ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+}  // namespace
+
+// Opening waits for no reader on Windows: wake is not needed.
+bool CreateReplacementFile(const std::string& path, ReplacementFile& replacement,
+                           std::error_code& error, FileHandle) {
+    const std::wstring wide = WidePath(path);
+    if (wide.empty()) {
+        error = std::error_code(ERROR_INVALID_NAME, WindowsCategory());
+        return false;
+    }
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            error = std::error_code(ERROR_ACCESS_DENIED, WindowsCategory());
+            return false;
+        }
+        // A device (NUL, CON) takes the CSV as it comes.
+        const HANDLE probe = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (probe == INVALID_HANDLE_VALUE) {
+            error = LastError();
+            return false;
+        }
+        const DWORD type = ::GetFileType(probe);
+        if (type != FILE_TYPE_DISK) {
+            replacement = {FromHandle(probe), path, path, false};
+            return true;
+        }
+        ::CloseHandle(probe);
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            error = std::error_code(ERROR_ACCESS_DENIED, WindowsCategory());
+            return false;
+        }
+    }
+    for (unsigned attempt = 0;; ++attempt) {
+        const std::wstring temporary = wide + L".vernolak-" + TemporarySuffix(attempt) + L".tmp";
+        const HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            replacement = {FromHandle(file), NarrowPath(temporary), path, true};
+            return true;
+        }
+        const DWORD code = ::GetLastError();
+        if ((code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) || attempt == 100) {
+            error = std::error_code(static_cast<int>(code), WindowsCategory());
+            return false;
+        }
+    }
+}
+
+bool CommitReplacementFile(const ReplacementFile& replacement, std::error_code& error) {
+    if (!replacement.temporary) return true;
+    if (!::MoveFileExW(WidePath(replacement.writtenPath).c_str(),
+                       WidePath(replacement.targetPath).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        error = LastError();
+        return false;
+    }
+    return true;
+}
+
+void DiscardReplacementFile(const ReplacementFile& replacement) {
+    if (replacement.temporary) ::DeleteFileW(WidePath(replacement.writtenPath).c_str());
+}
+
+// A console or a pipe cannot be waited on together with the stop; the
+// caller breaks a waiting write off instead.
+bool WaitForOutput(FileHandle, FileHandle) { return true; }
+
+bool IsStreamFile(FileHandle file) { return ::GetFileType(Handle(file)) != FILE_TYPE_DISK; }
+
+std::string OutputFileIdentity(const std::string& path) {
+    const std::wstring wide = WidePath(path);
+    if (wide.empty()) return {};
+    if (const HANDLE file = OpenForIdentity(wide); file != INVALID_HANDLE_VALUE) {
+        const std::string identity = IdentityOf(file);
+        ::CloseHandle(file);
+        return identity.empty() ? identity : "file " + identity;
+    }
+    // Not there yet: its folder and its name, whose letter case Windows
+    // folds.
+    const std::size_t slash = wide.find_last_of(L"\\/:");
+    const std::wstring folder = slash == std::wstring::npos ? L"." : wide.substr(0, slash + 1);
+    std::wstring name = slash == std::wstring::npos ? wide : wide.substr(slash + 1);
+    const HANDLE opened = OpenForIdentity(folder);
+    if (opened == INVALID_HANDLE_VALUE) return {};
+    const std::string identity = IdentityOf(opened);
+    ::CloseHandle(opened);
+    if (identity.empty() || name.empty()) return {};
+    ::CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
+    return "name " + identity + "/" + NarrowPath(name);
+}
+
 FileHandle OpenStandardStream(StandardStream stream, std::error_code& error) {
     const HANDLE process = ::GetCurrentProcess();
     const HANDLE standard =

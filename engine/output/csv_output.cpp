@@ -33,8 +33,13 @@ CsvOutput& CsvOutput::operator=(CsvOutput&& other) noexcept {
             std::error_code ignored;
             CloseFile(file_, ignored);
         }
+        DiscardReplacementFile(replacement_);
         file_ = std::exchange(other.file_, kNoFile);
         path_ = std::move(other.path_);
+        replacement_ = std::exchange(other.replacement_, ReplacementFile{});
+        stopRequested_ = std::exchange(other.stopRequested_, nullptr);
+        stopWake_ = std::exchange(other.stopWake_, kNoFile);
+        stream_ = std::exchange(other.stream_, false);
         decimalSeparator_ = other.decimalSeparator_;
         buffer_ = std::move(other.buffer_);
         blockSize_ = std::exchange(other.blockSize_, 0);
@@ -51,13 +56,47 @@ CsvOutput::~CsvOutput() {
         std::error_code ignored;
         CloseFile(file_, ignored);
     }
+    // A CSV never finished never takes its name.
+    DiscardReplacementFile(replacement_);
+}
+
+void CsvOutput::Refused(ConversionStep step, const std::error_code& error) const {
+    // A stop breaks a waiting write off on Windows: the write fails because
+    // of the stop.
+    if (stopRequested_ != nullptr && stopRequested_->load(std::memory_order_relaxed)) {
+        step = ConversionStep::Cancelled;
+    }
+    throw IoFailure(step, path_, error);
+}
+
+void CsvOutput::Pass(const char* bytes, std::size_t size, ConversionStep step) {
+    if (stopRequested_ != nullptr && stopRequested_->load(std::memory_order_relaxed)) {
+        throw IoFailure(ConversionStep::Cancelled, path_,
+                        std::make_error_code(std::errc::operation_canceled));
+    }
+    std::error_code error;
+    if (!stream_) {
+        if (!WriteFile(file_, bytes, size, error)) Refused(step, error);
+        return;
+    }
+    // A reader that stalls must not hold a stop off: each piece goes only
+    // once the stream can take it (a piece no larger than what a pipe takes
+    // at once), or the stop ends the wait.
+    constexpr std::size_t kPiece = 4096;
+    while (size > 0) {
+        if (!WaitForOutput(file_, stopWake_)) {
+            throw IoFailure(ConversionStep::Cancelled, path_,
+                            std::make_error_code(std::errc::operation_canceled));
+        }
+        const std::size_t piece = std::min(size, kPiece);
+        if (!WriteFile(file_, bytes, piece, error)) Refused(step, error);
+        bytes += piece;
+        size -= piece;
+    }
 }
 
 void CsvOutput::PassBlock(const char* bytes) {
-    std::error_code error;
-    if (!WriteFile(file_, bytes, blockSize_, error)) {
-        throw IoFailure(ConversionStep::WriteOutput, path_, error);
-    }
+    Pass(bytes, blockSize_, ConversionStep::WriteOutput);
 }
 
 void CsvOutput::Add(const char* bytes, std::size_t size) {
@@ -83,12 +122,18 @@ void CsvOutput::Start(FileHandle file, const std::string& path, char decimalSepa
     buffer_.reset(new char[blockSize_]);
 }
 
-CsvOutput CreateCsvOutput(const std::string& CsvPath, char decimalSeparator,
-                          std::size_t blockSize) {
+CsvOutput CreateCsvOutput(const std::string& CsvPath, char decimalSeparator, std::size_t blockSize,
+                          FileHandle wake) {
     std::error_code error;
     CsvOutput output;
-    const FileHandle file = CreateFileForWriting(CsvPath, error);
-    if (file == kNoFile) throw IoFailure(ConversionStep::CreateOutput, CsvPath, error);
+    ReplacementFile replacement;
+    if (!CreateReplacementFile(CsvPath, replacement, error, wake)) {
+        throw IoFailure(error == std::errc::operation_canceled ? ConversionStep::Cancelled
+                                                               : ConversionStep::CreateOutput,
+                        CsvPath, error);
+    }
+    const FileHandle file = replacement.file;
+    output.replacement_ = std::move(replacement);
     output.Start(file, CsvPath, decimalSeparator, blockSize);
     return output;
 }
@@ -122,6 +167,31 @@ void WriteHeaderRow(CsvOutput& output) {
     row += "\r\n";
     output.Add(row.data(), row.size());
 }
+
+void WatchStop(CsvOutput& output, const std::atomic<bool>* requested, FileHandle wake) {
+    output.stopRequested_ = requested;
+    output.stopWake_ = wake;
+    output.stream_ = wake != kNoFile && output.IsOpen() && IsStreamFile(output.file_);
+}
+
+const std::string& WrittenPath(const CsvOutput& output) { return output.replacement_.writtenPath; }
+
+void FinishCsvOutput(CsvOutput& output) {
+    std::error_code error;
+    if (!CommitReplacementFile(output.replacement_, error)) {
+        throw IoFailure(ConversionStep::CloseOutput, output.path_, error);
+    }
+    output.replacement_ = {};
+}
+
+void DiscardCsvOutput(CsvOutput& output) {
+    if (output.IsOpen()) {
+        std::error_code ignored;
+        CloseFile(std::exchange(output.file_, kNoFile), ignored);
+    }
+    DiscardReplacementFile(std::exchange(output.replacement_, ReplacementFile{}));
+}
+
 
 void WriteSeparatorRow(CsvOutput& output) {
     if (!output.words_) {
@@ -334,9 +404,7 @@ void CloseCsvOutput(CsvOutput& output) {
     std::error_code error;
     if (output.fill_ != 0) {
         const std::size_t fill = std::exchange(output.fill_, 0);
-        if (!WriteFile(output.file_, output.buffer_.get(), fill, error)) {
-            throw IoFailure(ConversionStep::CloseOutput, output.path_, error);
-        }
+        output.Pass(output.buffer_.get(), fill, ConversionStep::CloseOutput);
     }
     if (!CloseFile(std::exchange(output.file_, kNoFile), error)) {
         throw IoFailure(ConversionStep::CloseOutput, output.path_, error);

@@ -3,6 +3,7 @@
 // blocks of a fixed size, 128 bytes unless the run asks for larger ones.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -32,7 +33,7 @@ class CsvOutput {
 
   private:
     friend CsvOutput CreateCsvOutput(const std::string& CsvPath, char decimalSeparator,
-                                     std::size_t blockSize);
+                                     std::size_t blockSize, FileHandle wake);
     friend CsvOutput CreateCsvStandardOutput(const std::string& name, char decimalSeparator,
                                              std::size_t blockSize);
     void Start(FileHandle file, const std::string& path, char decimalSeparator,
@@ -51,9 +52,15 @@ class CsvOutput {
     friend void NoteLayer(CsvOutput& output, const std::string& layer);
     friend void BeginRows(CsvOutput& output, const RowWords& words);
     friend std::vector<ConversionReport::Layer> TakeLayers(CsvOutput& output);
+    friend void WatchStop(CsvOutput& output, const std::atomic<bool>* requested, FileHandle wake);
+    friend const std::string& WrittenPath(const CsvOutput& output);
+    friend void FinishCsvOutput(CsvOutput& output);
+    friend void DiscardCsvOutput(CsvOutput& output);
 
     void Add(const char* bytes, std::size_t size);
     void PassBlock(const char* bytes);
+    void Pass(const char* bytes, std::size_t size, ConversionStep step);
+    [[noreturn]] void Refused(ConversionStep step, const std::error_code& error) const;
     void WriteWordsRow(double X, double Y, double Z, const VertexTexts& texts, bool closing);
     std::size_t LayerIndex(const std::string& layer);
 
@@ -77,9 +84,12 @@ class CsvOutput {
     };
     std::unique_ptr<Words> words_;
     bool discarding_ = false;
-
     FileHandle file_ = kNoFile;
     std::string path_;
+    ReplacementFile replacement_;  // where the bytes go until the CSV is whole
+    const std::atomic<bool>* stopRequested_ = nullptr;
+    FileHandle stopWake_ = kNoFile;
+    bool stream_ = false;  // writes may wait for a reader
     char decimalSeparator_ = '.';
     std::unique_ptr<char[]> buffer_;
     std::size_t blockSize_ = 0;
@@ -87,18 +97,41 @@ class CsvOutput {
     RowObserver* observer_ = nullptr;
 };
 
-// Creates the file at CsvPath, or empties the file there; numbers are written
-// with decimalSeparator. Raises IoFailure (CreateOutput) when the folder is
-// missing, a directory or a read-only file stands there, or access is denied;
-// nothing is changed or left open then. The CSV is passed to the file in
-// blocks of blockSize bytes, rounded up to a multiple of kBlockSize.
+// Starts the CSV for CsvPath: its bytes go to a new temporary file beside it
+// (see CreateReplacementFile), which FinishCsvOutput gives the name once the
+// CSV is whole; a file already at CsvPath stays as it is until then. Numbers
+// are written with decimalSeparator. Raises IoFailure (CreateOutput) when
+// the folder is missing or cannot take a new file, a directory or a
+// read-only file stands there, or access is denied; nothing is changed or
+// left open then. The CSV is passed to the file in blocks of blockSize
+// bytes, rounded up to a multiple of kBlockSize. A FIFO at CsvPath that
+// waits for its reader stops waiting once wake turns readable: IoFailure
+// (Cancelled) then.
 CsvOutput CreateCsvOutput(const std::string& CsvPath, char decimalSeparator,
-                          std::size_t blockSize = CsvOutput::kBlockSize);
+                          std::size_t blockSize = CsvOutput::kBlockSize, FileHandle wake = kNoFile);
 
 // The same over the process's standard output, reported under name; closing
 // the output leaves the process's standard output open.
 CsvOutput CreateCsvStandardOutput(const std::string& name, char decimalSeparator,
                                   std::size_t blockSize = CsvOutput::kBlockSize);
+
+// From now on, every block passed checks *requested (null: none) and raises
+// IoFailure (Cancelled) once it is set; a write that waits for a stalled
+// reader (a pipe, a FIFO, a terminal) ends so as soon as wake turns readable.
+void WatchStop(CsvOutput& output, const std::atomic<bool>* requested, FileHandle wake);
+
+// The file the bytes go to until the CSV is finished: the temporary file,
+// the FIFO or device written in place, or empty for standard output.
+const std::string& WrittenPath(const CsvOutput& output);
+
+// After CloseCsvOutput: gives the written file the CSV's name, replacing the
+// older file in one step. Raises IoFailure (CloseOutput) when the system
+// refuses; the temporary file is still there for DiscardCsvOutput then.
+void FinishCsvOutput(CsvOutput& output);
+
+// After a failure: closes the file if still open and removes the temporary
+// file, so the older file at the CSV's name is all that stays. Never fails.
+void DiscardCsvOutput(CsvOutput& output);
 
 // Lets observer see every vertex, closing and separator row written from now
 // on, after its bytes have been added; null stops it.

@@ -3,6 +3,19 @@
 #include "engine/reading/drawing_entities.h"
 
 namespace vernolak {
+namespace {
+
+// FNV-1a over the case-blind key: 64 bits on every platform.
+std::uint64_t NameHash(const std::string& name) {
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const char c : CaseBlindKey(name)) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3u;
+    }
+    return hash;
+}
+
+}  // namespace
 
 void BlockCensus::OnPair(std::int32_t code, const DxfLine& value) {
     if (code == 2) {
@@ -29,44 +42,56 @@ void BlockCensus::OnPair(std::int32_t code, const DxfLine& value) {
 
 void BlockCensus::BeginBlock(const std::string& name) {
     settled_ = false;
-    const auto [at, added] =
-        index_.emplace(CaseBlindKey(name), static_cast<std::uint32_t>(blocks_.size()));
-    if (!added) {
-        current_ = kNone;  // the first block of a name is the one referred to
+    current_ = kNone;
+    const std::uint64_t hash = NameHash(name);
+    // The first block of a name is the one referred to.
+    if (index_.contains(hash)) return;
+    if (holds_.size() == kMostBlocks) {
+        full_ = true;
         return;
     }
-    blocks_.emplace_back();
-    current_ = at->second;
+    current_ = static_cast<std::uint32_t>(holds_.size());
+    index_.emplace(hash, current_);
+    holds_.push_back(false);
 }
 
 void BlockCensus::NoteWrittenEntity() {
-    if (current_ != kNone) blocks_[current_].holds = true;
+    if (current_ != kNone) holds_[current_] = true;
 }
 
 void BlockCensus::NoteReference(const std::string& name) {
-    if (current_ != kNone && !blocks_[current_].holds) {
-        blocks_[current_].references.push_back(CaseBlindKey(name));
+    if (current_ == kNone || holds_[current_]) return;
+    const std::uint64_t hash = NameHash(name);
+    // A block that refers to one name many times keeps it once in a row.
+    if (!references_.empty() && references_.back().block == current_ &&
+        references_.back().name == hash) {
+        return;
     }
+    if (references_.size() == kMostReferences) {
+        full_ = true;
+        return;
+    }
+    references_.push_back({current_, hash});
 }
 
 void BlockCensus::Settle() {
     // Spreads "holds" from every block to the blocks that refer to it, along
     // the references turned round, each block once.
-    std::vector<std::vector<std::uint32_t>> referrers(blocks_.size());
+    std::vector<std::vector<std::uint32_t>> referrers(holds_.size());
     std::vector<std::uint32_t> pending;
-    for (std::uint32_t i = 0; i < blocks_.size(); ++i) {
-        if (blocks_[i].holds) pending.push_back(i);
-        for (const std::string& key : blocks_[i].references) {
-            const auto found = index_.find(key);
-            if (found != index_.end()) referrers[found->second].push_back(i);
-        }
+    for (std::uint32_t i = 0; i < holds_.size(); ++i) {
+        if (holds_[i]) pending.push_back(i);
+    }
+    for (const Reference& reference : references_) {
+        const auto found = index_.find(reference.name);
+        if (found != index_.end()) referrers[found->second].push_back(reference.block);
     }
     while (!pending.empty()) {
         const std::uint32_t block = pending.back();
         pending.pop_back();
         for (const std::uint32_t referrer : referrers[block]) {
-            if (!blocks_[referrer].holds) {
-                blocks_[referrer].holds = true;
+            if (!holds_[referrer]) {
+                holds_[referrer] = true;
                 pending.push_back(referrer);
             }
         }
@@ -76,8 +101,10 @@ void BlockCensus::Settle() {
 
 bool BlockCensus::WouldWrite(const std::string& name) {
     if (!settled_) Settle();
-    const auto found = index_.find(CaseBlindKey(name));
-    return found != index_.end() && blocks_[found->second].holds;
+    const auto found = index_.find(NameHash(name));
+    if (found != index_.end() && holds_[found->second]) return true;
+    // Past its bounds the census cannot tell: the reference may write.
+    return full_;
 }
 
 }  // namespace vernolak

@@ -1,10 +1,15 @@
 // Which blocks hold something that --blocks would write, for the warning of
 // a run that leaves block references out: per block only its name, whether
 // it holds a polyline of its own (or a spline or lightweight polyline that
-// the run's options convert) and the names it refers to. Kept by name only,
-// so a drawing read without --blocks keeps its small memory.
+// the run's options convert) and the names it refers to, each name kept as
+// a 64-bit hash of its case-blind key. Bounded: past kMostBlocks blocks or
+// kMostReferences references the census records no more and takes every
+// reference it cannot tell about for one that would write, so that a
+// drawing read without --blocks keeps its small memory whatever its BLOCKS
+// section holds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -35,17 +40,23 @@ class BlockCensus {
     // or a block it refers to, at any depth, holds a written entity.
     bool WouldWrite(const std::string& name);
 
+    // The most blocks and references kept: some 6 MiB in all.
+    static constexpr std::size_t kMostBlocks = std::size_t{1} << 16;
+    static constexpr std::size_t kMostReferences = std::size_t{1} << 18;
+
   private:
     static constexpr std::uint32_t kNone = UINT32_MAX;
-    struct Block {
-        bool holds = false;
-        std::vector<std::string> references;  // case-blind keys
+    struct Reference {
+        std::uint32_t block;  // the block that refers
+        std::uint64_t name;   // the hash of the name it refers to
     };
     void Settle();
 
     bool writesLightweight_, writesSplines_;
-    std::unordered_map<std::string, std::uint32_t> index_;
-    std::vector<Block> blocks_;
+    std::unordered_map<std::uint64_t, std::uint32_t> index_;  // name hash -> block
+    std::vector<bool> holds_;                                 // per block
+    std::vector<Reference> references_;
+    bool full_ = false;  // a block or reference was left unrecorded
     std::uint32_t current_ = kNone;
     bool settled_ = false;
     // The pair reading: the group-2 name that the entity being read awaits.

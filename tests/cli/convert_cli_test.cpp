@@ -151,6 +151,12 @@ TEST(ConvertCli, UsageErrors) {
     TempFolder folder;
     const std::string kArcs = "--arcs takes a number above 0 (a distance in drawing units)";
     const std::string kMaxRows = "--max-rows takes a whole number from 1 to 18446744073709551615";
+    const std::string kSeparator =
+        "--decimal-separator takes a byte that can stand between the digits of a number: not a "
+        "digit, a letter, a sign, a space, a quote or a control character";
+    const std::string kFolder =
+        "-o takes the CSV file's name without .csv (BASE), not a folder; --output-dir takes a "
+        "folder";
     const struct {
         std::vector<std::string> arguments;
         std::string message;
@@ -158,6 +164,20 @@ TEST(ConvertCli, UsageErrors) {
         {{}, "no INPUT given"},
         {{"--decimal-separator=ab", "x.dxf"}, "--decimal-separator takes one byte"},
         {{"--decimal-separator", "", "x.dxf"}, "--decimal-separator takes one byte"},
+        // A byte that cannot mark the decimal point makes a CSV that no
+        // reader can take apart.
+        {{"--decimal-separator=5", "x.dxf"}, kSeparator},
+        {{"--decimal-separator=\r", "x.dxf"}, kSeparator},
+        {{"--decimal-separator", "\n", "x.dxf"}, kSeparator},
+        {{"--decimal-separator=-", "x.dxf"}, kSeparator},
+        {{"--decimal-separator=e", "x.dxf"}, kSeparator},
+        {{"--decimal-separator=\"", "x.dxf"}, kSeparator},
+        {{"--decimal-separator= ", "x.dxf"}, kSeparator},
+        // -o names the CSV file, never a folder.
+        {{"-o", "sub/", "x.dxf"}, kFolder},
+        {{"-o", ".", "x.dxf"}, kFolder},
+        {{"-o..", "x.dxf"}, kFolder},
+        {{"-o", "sub/..", "x.dxf"}, kFolder},
         {{"--line-ends=lf", "x.dxf"}, "--line-ends takes legacy or any"},
         {{"--line-ends", "x.dxf"}, "--line-ends takes legacy or any"},
         {{"--frobnicate", "x.dxf"}, "unknown option --frobnicate"},
@@ -225,7 +245,10 @@ TEST(ConvertCli, BlocksWorldArcsAndSplines) {
     EXPECT_EQ(refused.err,
               "vernolak-convert: plan.dxf: refused: its CSV would hold more than 3 rows, the limit "
               "that --max-rows=N sets\n");
-    EXPECT_FALSE(fs::exists(folder / "plan.csv"));
+    // The CSV of the run before stays as it was.
+    EXPECT_EQ(ReadBytes(folder / "plan.csv"),
+              Crlf("\"X\",\"Y\",\"Z\"\n10,0,0\n11,-1,0\n12,0,0\n10,0,0\n\"\",\"\",\"\"\n"
+                   "0,0,0\n1,1,0\n\"\",\"\",\"\"\n"));
 }
 
 }  // namespace

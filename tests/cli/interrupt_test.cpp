@@ -1,11 +1,11 @@
-// Real signals to a running converter: it stops, removes the CSV files that
-// it was writing, says so, and exits with 130 or, when a signal ends it at
-// once, by that signal.
+// Real signals to a running converter: it stops, removes the temporary files
+// that it was writing, leaves the older CSV files as they were, says so, and
+// exits with 130 or, when a signal ends it at once, by that signal.
 //
 // The drawing comes through a FIFO, so the test decides how far the
 // conversion has got when the signal arrives: several MiB of polylines are
-// converted (the CSV file has grown on disk), the signal is sent, and the
-// drawing goes on streaming until the converter stops reading.
+// converted (the temporary file has grown on disk), the signal is sent, and
+// the drawing goes on streaming until the converter stops reading.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -91,18 +91,40 @@ class StreamingConverter {
         return folder_ / ("stream" + std::to_string(i) + ".csv");
     }
 
-    // Streams each drawing until its CSV file has rows on disk.
+    // The files of the folder that a conversion is writing into: named
+    // after the CSV they are to become.
+    std::vector<fs::path> TemporaryFiles() const {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(folder_.path())) {
+            if (entry.path().filename().string().find(".csv.vernolak-") != std::string::npos) {
+                files.push_back(entry.path());
+            }
+        }
+        return files;
+    }
+
+    // The size of the temporary file of drawing i; 0 while there is none.
+    std::uintmax_t Written(std::size_t i) const {
+        const std::string prefix = "stream" + std::to_string(i) + ".csv.vernolak-";
+        for (const fs::path& file : TemporaryFiles()) {
+            std::error_code ignored;
+            if (file.filename().string().starts_with(prefix)) return fs::file_size(file, ignored);
+        }
+        return 0;
+    }
+
+    // Streams each drawing until its temporary file has rows on disk; the
+    // CSV's own name still holds what it held before.
     bool StartConversions() {
         const std::string block = PolylineBlock();
         std::string start = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
         while (start.size() < 4 * DxfInput::kReadSize) start += block;
         for (std::size_t i = 0; i < writers_.size(); ++i) {
             if (writers_[i] < 0 || !WriteAll(writers_[i], start)) return false;
-            for (int wait = 0; wait < 2000 && !(fs::exists(Csv(i)) && fs::file_size(Csv(i)) > 0);
-                 ++wait) {
+            for (int wait = 0; wait < 2000 && Written(i) == 0; ++wait) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            if (!fs::exists(Csv(i)) || fs::file_size(Csv(i)) == 0) return false;
+            if (Written(i) == 0) return false;
         }
         return true;
     }
@@ -186,8 +208,9 @@ class StreamingConverter {
 // interrupt waits in its read all the same), twice (the second ends the
 // process at once), and to the process and its group at once, as timeout(1)
 // and job runners send it (the two may arrive as one); on one conversion and
-// on two at a time. Whatever the way, no CSV file is left behind, the user is
-// told, and the input after the streams is untouched.
+// on two at a time. Whatever the way, no partial file is left behind, an
+// older CSV file keeps its bytes, the user is told, and the input after the
+// streams is untouched.
 TEST(Interrupt, NoSignalLeavesAPartialCsvFile) {
     // The converter closing its end must not end this process.
     struct sigaction ignore = {};
@@ -210,6 +233,8 @@ TEST(Interrupt, NoSignalLeavesAPartialCsvFile) {
                          << "signal " << signal << ", delivery " << static_cast<int>(way.delivery)
                          << ", streams " << way.streams);
             TempFolder folder;
+            // The first drawing had been converted before: its CSV stays.
+            WriteBytes(folder / "stream0.csv", "older\r\n");
             StreamingConverter converter(folder, way.streams, std::to_string(way.streams));
             ASSERT_TRUE(converter.StartConversions());
             if (way.delivery == Delivery::OnceWhileStalled) {
@@ -242,10 +267,14 @@ TEST(Interrupt, NoSignalLeavesAPartialCsvFile) {
                     << status;
             }
             const std::string err = ReadBytes(folder / "err.txt");
+            EXPECT_TRUE(converter.TemporaryFiles().empty());
+            EXPECT_EQ(ReadBytes(converter.Csv(0)), "older\r\n");
             for (int i = 0; i < way.streams; ++i) {
-                EXPECT_FALSE(fs::exists(converter.Csv(i)));
+                if (i != 0) {
+                    EXPECT_FALSE(fs::exists(converter.Csv(i)));
+                }
                 EXPECT_NE(err.find("vernolak-convert: interrupted: " + converter.fifos()[i] +
-                                   " not converted, " + converter.Csv(i) + " removed\n"),
+                                   " not converted, " + converter.Csv(i) + " left as it was\n"),
                           std::string::npos)
                     << err;
                 EXPECT_EQ(fs::status(converter.fifos()[i]).type(), fs::file_type::fifo);

@@ -1,5 +1,6 @@
 // Ctrl+C in the console of a running converter on Windows: the conversion
-// stops, its CSV file is removed, and the exit status is 130, also when it
+// stops, its temporary file is removed, an older CSV file keeps its bytes,
+// and the exit status is 130, also when it
 // waits on a pipe whose writer has stalled; a second Ctrl+C ends the process
 // once the file is gone. The drawing comes through a
 // pipe on standard input, so the test decides how far the conversion has got
@@ -30,6 +31,7 @@ using testing::PolylineBlock;
 using testing::ReadBytes;
 using testing::TempFolder;
 using testing::Utf8Path;
+using testing::WriteBytes;
 
 std::wstring Wide(const std::string& text) {
     return fs::path(std::u8string(text.begin(), text.end())).wstring();
@@ -60,6 +62,7 @@ TEST_F(ConsoleOfItsOwn, CtrlCStopsTheRunAndRemovesItsCsvFile) {
         const int presses = way.presses;
         SCOPED_TRACE(::testing::Message() << presses << " presses, stalled " << way.stalled);
         TempFolder folder;
+        WriteBytes(folder / "out.csv", "older\r\n");
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
         HANDLE readEnd = nullptr, writeEnd = nullptr;
         ASSERT_TRUE(::CreatePipe(&readEnd, &writeEnd, &inherit, 0));
@@ -85,10 +88,21 @@ TEST_F(ConsoleOfItsOwn, CtrlCStopsTheRunAndRemovesItsCsvFile) {
         while (start.size() < (std::size_t{4} << 20)) start += block;
         ASSERT_TRUE(WriteAll(writeEnd, start));
         const fs::path csv = Utf8Path(folder / "out.csv");
-        for (int i = 0; i < 2000 && !(fs::exists(csv) && fs::file_size(csv) > 0); ++i) {
+        // The file the CSV is written into until it is whole.
+        const auto written = [&] {
+            std::uintmax_t size = 0;
+            for (const auto& entry : fs::directory_iterator(folder.path())) {
+                if (entry.path().filename().wstring().starts_with(L"out.csv.vernolak-")) {
+                    std::error_code ignored;
+                    size = fs::file_size(entry.path(), ignored);
+                }
+            }
+            return size;
+        };
+        for (int i = 0; i < 2000 && written() == 0; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        ASSERT_GT(fs::file_size(csv), 0u);
+        ASSERT_GT(written(), 0u);
         if (way.stalled) {
             // The converter takes in what has come and waits for more.
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -112,13 +126,17 @@ TEST_F(ConsoleOfItsOwn, CtrlCStopsTheRunAndRemovesItsCsvFile) {
         ::CloseHandle(process.hThread);
         ::CloseHandle(process.hProcess);
         EXPECT_EQ(exitCode, 130u);
-        EXPECT_FALSE(fs::exists(csv));
+        EXPECT_EQ(ReadBytes(folder / "out.csv"), "older\r\n");
+        EXPECT_EQ(written(), 0u);
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) ++entries;
+        EXPECT_EQ(entries, 2u) << "only out.csv and err.txt";
         if (presses == 1) {
             std::string text = ReadBytes(folder / "err.txt");
             std::erase(text, '\r');
             EXPECT_EQ(text,
                       "vernolak-convert: interrupted: standard input not converted, out.csv "
-                      "removed\n");
+                      "left as it was\n");
         }
     }
 }

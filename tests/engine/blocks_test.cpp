@@ -16,6 +16,7 @@
 #include "engine/geometry/bulge_arcs.h"
 #include "engine/geometry/nurbs_splines.h"
 #include "engine/geometry/transforms.h"
+#include "engine/reading/block_census.h"
 #include "test_files.h"
 
 namespace vernolak {
@@ -548,6 +549,41 @@ TEST(DrawingWarningNames, EveryWarningHasItsOwnName) {
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+}
+
+}  // namespace
+}  // namespace vernolak
+
+namespace vernolak {
+namespace {
+
+// The census that tells which left-out references would write keeps a
+// bounded record: within its bounds it follows references at any depth;
+// past them it counts a reference it cannot tell about as one that writes,
+// and keeps what it knew.
+TEST(BlockCensusBounds, FollowsReferencesAndStaysBounded) {
+    BlockCensus census(false, false);
+    census.BeginBlock("Outer");
+    census.NoteReference("inner");
+    census.EndBlock();
+    census.BeginBlock("INNER");
+    census.NoteWrittenEntity();
+    census.EndBlock();
+    census.BeginBlock("empty");
+    census.NoteReference("nowhere");
+    census.EndBlock();
+    EXPECT_TRUE(census.WouldWrite("outer"));
+    EXPECT_TRUE(census.WouldWrite("Inner"));
+    EXPECT_FALSE(census.WouldWrite("EMPTY"));
+    EXPECT_FALSE(census.WouldWrite("nowhere"));
+
+    for (std::size_t i = 0; i < BlockCensus::kMostBlocks; ++i) {
+        census.BeginBlock(std::string("b").append(std::to_string(i)));
+        census.EndBlock();
+    }
+    EXPECT_TRUE(census.WouldWrite("outer"));
+    EXPECT_TRUE(census.WouldWrite("b1"));  // not recorded as empty for sure
+    EXPECT_TRUE(census.WouldWrite("never seen"));
 }
 
 }  // namespace

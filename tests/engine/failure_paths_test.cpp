@@ -3,6 +3,8 @@
 // failure_paths_posix_test.cpp and failure_paths_win32_test.cpp.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -65,6 +67,58 @@ TEST(FailurePaths, DeleteFileIfPresentSparesFoldersAndReadOnlyFiles) {
     EXPECT_TRUE(IsExistingFile(folder / "locked"));
     EXPECT_FALSE(IsExistingFile(folder / "dir"));
     EXPECT_FALSE(IsExistingFile(folder / "nothing"));
+}
+
+}  // namespace
+}  // namespace vernolak
+
+namespace vernolak {
+namespace {
+
+// Asks the run to stop once it has written a given number of rows.
+class StopAfterRows final : public RowObserver {
+  public:
+    StopAfterRows(std::atomic<bool>& stop, std::uint64_t rows) : stop_(stop), rows_(rows) {}
+    void OnVertexRow(double, double, double) override {
+        if (++seen_ == rows_) stop_ = true;
+    }
+    void OnSeparatorRow() override {}
+    std::uint64_t seen() const { return seen_; }
+
+  private:
+    std::atomic<bool>& stop_;
+    std::uint64_t rows_;
+    std::uint64_t seen_ = 0;
+};
+
+// One bulge whose arc is written as some ten million points, and a spline
+// of as many: no read comes between them, and the stop is heeded all the
+// same, within a block of rows.
+TEST(FailurePaths, AStopReachesTheLongestArcAndSpline) {
+    TempFolder folder;
+    WriteBytes(
+        folder / "in.dxf",
+        Crlf("0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n0\nVERTEX\n10\n0\n20\n0\n42\n1\n"
+             "0\nVERTEX\n10\n2\n20\n0\n0\nSEQEND\n0\nSPLINE\n71\n3\n72\n8\n"
+             "40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n73\n4\n"
+             "10\n0\n20\n0\n10\n1\n20\n2\n10\n2\n20\n-2\n10\n3\n20\n0\n0\nENDSEC\n0\nEOF\n"));
+    WriteBytes(folder / "out.csv", "older\r\n");
+    for (const bool spline : {false, true}) {
+        SCOPED_TRACE(spline ? "spline" : "arc");
+        std::atomic<bool> stop{false};
+        StopAfterRows observer(stop, spline ? 2000 : 1000);
+        ConversionOptions options;
+        options.arcTolerance = spline ? 0.0 : 1e-14;
+        options.splineTolerance = spline ? 1e-15 : 0.0;
+        options.outputBlockSize = kLargeOutputBlockSize;
+        options.cancelRequested = &stop;
+        options.rowObserver = &observer;
+        const ConversionReport report =
+            ConvertDxfToCsvWithReport(folder / "in.dxf", folder / "out", options);
+        EXPECT_EQ(report.failedStep, ConversionStep::Cancelled);
+        EXPECT_LT(observer.seen(), 200'000u) << "the stop waited for the curve's end";
+        EXPECT_EQ(ReadBytes(folder / "out.csv"), "older\r\n");
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Every file operation of a run made to fail, one after the other, as SQLite
 // tests its I/O: whatever fails, the run returns false and names the step
-// that failed, the drawing is unchanged, no output file is left unless one
-// was there before and the run had not replaced it, and no handle stays open.
+// that failed, the drawing is unchanged, a file that stood at the output
+// path keeps its bytes, no other file is left in the folder, and no handle
+// stays open.
 // Built against the fault-injecting file layer (tests/fault_files).
 #include <gtest/gtest.h>
 
@@ -50,6 +51,8 @@ bool StepFits(const testing::OperationRecord& record, ConversionStep step) {
         case FileOperation::Close:
             return step ==
                    (record.onOutput ? ConversionStep::CloseOutput : ConversionStep::CloseInput);
+        case FileOperation::Replace:
+            return step == ConversionStep::CloseOutput;
         case FileOperation::Delete:
             break;
     }
@@ -79,6 +82,12 @@ TEST(FaultSweep, EveryFailingOperationEndsTheRunCleanly) {
         WriteBytes(input, drawing);
         const auto prepareOutput = [&] {
             fs::remove(output);
+            // What an earlier run could not delete.
+            for (const auto& entry : fs::directory_iterator(folder.path())) {
+                if (entry.path().filename().string().find(".vernolak-") != std::string::npos) {
+                    fs::remove(entry.path());
+                }
+            }
             if (c.outputExists) WriteBytes(output, "old contents");
         };
 
@@ -128,16 +137,18 @@ TEST(FaultSweep, EveryFailingOperationEndsTheRunCleanly) {
                 for (const auto& record : RecordedOperations()) {
                     deleteRefused |= record.operation == FileOperation::Delete && record.failed;
                 }
-                if (n - 1 <= created) {
-                    // Before the output was created, or its creation failed:
-                    // whatever stood there stays as it was.
-                    EXPECT_EQ(fs::exists(output), c.outputExists);
-                    if (c.outputExists) {
-                        EXPECT_EQ(ReadBytes(output), "old contents");
-                    }
-                } else if (!deleteRefused) {
-                    EXPECT_FALSE(fs::exists(output));
+                // Whatever failed, whatever stood at the output path stays
+                // as it was.
+                EXPECT_EQ(fs::exists(output), c.outputExists);
+                if (c.outputExists) {
+                    EXPECT_EQ(ReadBytes(output), "old contents");
                 }
+                std::size_t others = 0;
+                for (const auto& entry : fs::directory_iterator(folder.path())) {
+                    const std::string name = entry.path().filename().string();
+                    if (name != "in.dxf" && name != "out.csv" && name != "plain.csv") ++others;
+                }
+                EXPECT_EQ(others, deleteRefused ? 1u : 0u) << "a temporary file left behind";
                 if (::testing::Test::HasFailure()) return;
             }
         }

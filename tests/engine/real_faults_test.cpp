@@ -192,17 +192,25 @@ TEST(RealFaults, ADiskThatFillsUpPartWayOrAtTheLastWrite) {
                                       std::pair{"partway.dxf", ConversionStep::WriteOutput}}) {
         for (const std::string base : {"disk/new", "disk/old"}) {
             SCOPED_TRACE(std::string(input) + " into " + base);
-            // old.csv takes a page; a run over it empties it first, so the
-            // filler leaves one page free either way.
+            // old.csv takes a page and stays while the new CSV is written
+            // beside it, so the filler leaves one page free either way.
             WriteBytes(folder / "disk/old.csv", "old");
-            WriteBytes(folder / "disk/filler",
-                       std::string((base == "disk/new" ? 2 : 3) * 4096, 'f'));
+            WriteBytes(folder / "disk/filler", std::string(2 * 4096, 'f'));
             const ConversionReport report =
                 ConvertDxfToCsvWithReport(folder / input, folder / base);
             EXPECT_FALSE(report.succeeded);
             EXPECT_EQ(report.failedStep, step);
             EXPECT_EQ(report.error, std::errc::no_space_on_device);
-            EXPECT_FALSE(fs::exists(folder / (base + ".csv")));
+            if (base == "disk/old") {
+                EXPECT_EQ(ReadBytes(folder / "disk/old.csv"), "old");
+            } else {
+                EXPECT_FALSE(fs::exists(folder / (base + ".csv")));
+            }
+            std::size_t entries = 0;
+            for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder / "disk")) {
+                ++entries;
+            }
+            EXPECT_EQ(entries, 2u) << "old.csv and the filler only";
             fs::remove(folder / "disk/filler");
         }
     }

@@ -20,6 +20,19 @@ bool IsExistingFile(const std::string& path);
 bool IsSameFile(FileHandle file, const std::string& path);
 void DeleteFileIfPresent(const std::string& path);
 char DefaultDecimalSeparator();
+struct ReplacementFile {  // the system layer's own copy of the type
+    FileHandle file = -1;
+    std::string writtenPath;
+    std::string targetPath;
+    bool temporary = false;
+};
+bool CreateReplacementFile(const std::string& path, ReplacementFile& replacement,
+                           std::error_code& error, FileHandle wake);
+bool CommitReplacementFile(const ReplacementFile& replacement, std::error_code& error);
+void DiscardReplacementFile(const ReplacementFile& replacement);
+bool WaitForOutput(FileHandle file, FileHandle wake);
+bool IsStreamFile(FileHandle file);
+std::string OutputFileIdentity(const std::string& path);
 }  // namespace vernolak_system
 
 namespace vernolak::testing {
@@ -61,6 +74,7 @@ std::error_code InjectedError(FileOperation operation) {
             return std::make_error_code(std::errc::no_space_on_device);
         case FileOperation::SameFileCheck:
         case FileOperation::Read:
+        case FileOperation::Replace:
         case FileOperation::Close:
             break;
     }
@@ -153,5 +167,50 @@ void DeleteFileIfPresent(const std::string& path) {
 }
 
 char DefaultDecimalSeparator() { return vernolak_system::DefaultDecimalSeparator(); }
+
+namespace {
+vernolak_system::ReplacementFile SystemReplacement(const ReplacementFile& replacement) {
+    return {replacement.file, replacement.writtenPath, replacement.targetPath,
+            replacement.temporary};
+}
+}  // namespace
+
+bool CreateReplacementFile(const std::string& path, ReplacementFile& replacement,
+                           std::error_code& error, FileHandle wake) {
+    if (Fails(FileOperation::CreateOutput)) {
+        error = InjectedError(FileOperation::CreateOutput);
+        return false;
+    }
+    vernolak_system::ReplacementFile made;
+    if (!vernolak_system::CreateReplacementFile(path, made, error, wake)) return false;
+    replacement = {made.file, made.writtenPath, made.targetPath, made.temporary};
+    testing::openHandles.insert(made.file);
+    testing::outputHandles.insert(made.file);
+    return true;
+}
+
+bool CommitReplacementFile(const ReplacementFile& replacement, std::error_code& error) {
+    if (Fails(FileOperation::Replace)) {
+        error = InjectedError(FileOperation::Replace);
+        return false;
+    }
+    return vernolak_system::CommitReplacementFile(SystemReplacement(replacement), error);
+}
+
+void DiscardReplacementFile(const ReplacementFile& replacement) {
+    if (!replacement.temporary) return;
+    if (Fails(FileOperation::Delete)) return;  // the file stays, silently
+    vernolak_system::DiscardReplacementFile(SystemReplacement(replacement));
+}
+
+bool WaitForOutput(FileHandle file, FileHandle wake) {
+    return vernolak_system::WaitForOutput(file, wake);
+}
+
+bool IsStreamFile(FileHandle file) { return vernolak_system::IsStreamFile(file); }
+
+std::string OutputFileIdentity(const std::string& path) {
+    return vernolak_system::OutputFileIdentity(path);
+}
 
 }  // namespace vernolak

@@ -13,7 +13,16 @@
 
 namespace vernolak::testing {
 
-enum class FileOperation { OpenInput, SameFileCheck, CreateOutput, Read, Write, Close, Delete };
+enum class FileOperation {
+    OpenInput,
+    SameFileCheck,
+    CreateOutput,
+    Read,
+    Write,
+    Close,
+    Replace,  // the finished CSV takes its name
+    Delete,
+};
 
 struct FaultPlan {
     std::uint64_t failAt = 0;   // the 1-based operation that fails; 0: none
