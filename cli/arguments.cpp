@@ -10,6 +10,7 @@
 #include "engine/files/platform_files.h"
 #include "engine/numbers/coordinate_parse.h"
 #include "engine/numbers/extended.h"
+#include "engine/text/code_pages.h"
 #include "paths/path_names.h"
 
 namespace vernolak::cli {
@@ -164,6 +165,14 @@ constexpr Option kOptions[] = {
          parsing.arguments.options.splineTolerance = Tolerance(value);
          if (parsing.arguments.options.splineTolerance == 0.0) {
              return parsing.Refuse(Text::ToleranceValue, {parsing.name});
+         }
+         return ParseResult::Run;
+     }},
+    {"", "--encoding", true,
+     [](Parsing& parsing, std::string_view value) {
+         parsing.arguments.options.encoding = CodePageNamed(value);
+         if (!parsing.arguments.options.encoding) {
+             return parsing.Refuse(Text::EncodingValue, {KnownCodePageNames()});
          }
          return ParseResult::Run;
      }},

@@ -302,6 +302,10 @@ class Batch {
             case DrawingWarning::UnreadableSplines:
                 return Format(language_, Text::WarningUnreadableSplines,
                               {name, std::to_string(report.unreadableSplines)});
+            case DrawingWarning::UndecodableTexts:
+                return Format(language_, Text::WarningUndecodableTexts,
+                              {name, std::to_string(report.decoding.undecodable),
+                               CodePageName(report.codePage)});
         }
         return {};
     }

@@ -26,6 +26,7 @@ enum class Text {
     BlockSizeValue,
     ToleranceValue,
     MaxRowsValue,
+    EncodingValue,
     UnknownOption,
     NoInput,
     EmptyInput,
@@ -62,6 +63,7 @@ enum class Text {
     WarningNestingTooDeep,
     WarningFitPointSplines,
     WarningUnreadableSplines,
+    WarningUndecodableTexts,
     // -v lines.
     VerboseLine,
     VerboseLightweight,

@@ -14,6 +14,7 @@
 
 #include "engine/row_observer.h"
 #include "engine/text/code_pages.h"
+#include "engine/text/drawing_text.h"
 
 namespace vernolak {
 
@@ -153,11 +154,13 @@ struct ConversionReport {
     std::uint64_t splines = 0;
     std::uint64_t fitPointSplines = 0;
     std::uint64_t unreadableSplines = 0;
-    // The code page the drawing's texts were read in (the reading as it
-    // comes reads the header that names it), and the byte sequences of
-    // those texts that were no character of it, each written as U+FFFD.
+    // The code page of the drawing's texts (the reading as it comes reads
+    // the header that names it), and what decoding them met: the texts the
+    // report and the CSV take from the drawing (block names, layer names)
+    // are UTF-8, each byte sequence that is no character of the page a
+    // U+FFFD. Decode with DecodeDrawingText(bytes, codePage, decoding).
     CodePage codePage = kDefaultDrawingCodePage;
-    std::uint64_t undecodableTexts = 0;
+    DecodeStats decoding;
 };
 
 // A short English phrase for a step, such as "cannot create the output".

@@ -198,6 +198,7 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
                                            const ConversionOptions& options) {
     const ExtendedArithmeticScope arithmetic;
     ConversionReport report;
+    report.codePage = options.encoding.value_or(kDefaultDrawingCodePage);
     const std::string CsvPath = options.outputToStandardOutput ? CsvBasePath : CsvBasePath + ".csv";
     DxfInput input;
     CsvOutput output;

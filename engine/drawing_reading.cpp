@@ -6,6 +6,7 @@
 #include "engine/expansion/expanded_rows.h"
 #include "engine/reading/block_census.h"
 #include "engine/reading/drawing_entities.h"
+#include "engine/reading/drawing_header.h"
 
 namespace vernolak {
 namespace {
@@ -258,6 +259,8 @@ void ReadDrawingAsItComes(DxfInput& input, CsvOutput& output, const ConversionOp
     std::optional<BlockLibrary> library;
     if (options.blocks) library.emplace(options);
     bool blocksFinished = false;
+    bool headerRead = false;
+    report.codePage = DrawingCodePage(DrawingHeader(), options);
     bool more = cursor.Next();
     while (more) {
         if (cursor.code() != 0 || !NamesEntity(cursor.value(), "SECTION")) {
@@ -267,7 +270,12 @@ void ReadDrawingAsItComes(DxfInput& input, CsvOutput& output, const ConversionOp
         }
         more = cursor.Next();
         if (!more || cursor.code() != 2) continue;
-        if (NamesEntity(cursor.value(), "BLOCKS") && !report.entitiesSectionFound) {
+        if (NamesEntity(cursor.value(), "HEADER") && !headerRead) {
+            headerRead = true;
+            DrawingHeader header;
+            more = ReadDrawingHeader(cursor, header);
+            report.codePage = DrawingCodePage(header, options);
+        } else if (NamesEntity(cursor.value(), "BLOCKS") && !report.entitiesSectionFound) {
             BlocksSink sink(library ? &*library : nullptr, census, report);
             more = ReadSectionEntities(cursor, sink, options);
         } else if (NamesEntity(cursor.value(), "ENTITIES") && !report.entitiesSectionFound) {
@@ -278,6 +286,13 @@ void ReadDrawingAsItComes(DxfInput& input, CsvOutput& output, const ConversionOp
             more = ReadSectionEntities(cursor, sink, options);
         } else {
             more = cursor.Next();
+        }
+    }
+    // The names were compared as written; the user reads them decoded.
+    for (std::vector<std::string>* names :
+         {&report.missingBlocks, &report.selfContainingBlocks, &report.blocksNestedTooDeep}) {
+        for (std::string& name : *names) {
+            name = DecodeDrawingText(name, report.codePage, report.decoding);
         }
     }
 }

@@ -28,6 +28,7 @@ std::vector<DrawingWarning> DrawingWarnings(const ConversionReport& report) {
     if (!report.blocksNestedTooDeep.empty()) warnings.push_back(DrawingWarning::NestingTooDeep);
     if (report.fitPointSplines != 0) warnings.push_back(DrawingWarning::FitPointSplines);
     if (report.unreadableSplines != 0) warnings.push_back(DrawingWarning::UnreadableSplines);
+    if (report.decoding.undecodable != 0) warnings.push_back(DrawingWarning::UndecodableTexts);
     return warnings;
 }
 
@@ -57,6 +58,8 @@ const char* DrawingWarningName(DrawingWarning warning) {
             return "fit-point-splines";
         case DrawingWarning::UnreadableSplines:
             return "unreadable-splines";
+        case DrawingWarning::UndecodableTexts:
+            return "undecodable-texts";
     }
     return "unknown";
 }

@@ -23,6 +23,7 @@ enum class DrawingWarning {
     NestingTooDeep,               // references nested deeper than kMostBlockNesting
     FitPointSplines,              // splines written as their fit points
     UnreadableSplines,            // splines passed over
+    UndecodableTexts,             // names with bytes that are no character of the code page
 };
 
 // The warnings of a report, most telling first. A DWG or binary DXF file
