@@ -110,6 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.arcTolerance = size % 7 == 0 ? 1e-6 : 0.01;
     options.splineTolerance = size % 11 == 0 ? 1e-6 : 0.01;
     options.maxRows = 20000;
+    // The drawing's own code page, or each of the others in turn.
+    if (size % 17 <= static_cast<std::size_t>(vernolak::CodePage::Utf8)) {
+        options.encoding = static_cast<vernolak::CodePage>(size % 17);
+    }
     const vernolak::ConversionReport report =
         vernolak::ConvertDxfToCsvWithReport(drawing, (folder / "out").string(), options);
     Check(LowestFreeDescriptor() == descriptors, "the run closes its files");
