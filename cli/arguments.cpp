@@ -124,6 +124,7 @@ constexpr Option kOptions[] = {
      [](Parsing& parsing, std::string_view value) {
          if (value.size() != 1) return parsing.Refuse(Text::DecimalSeparatorOneByte);
          parsing.arguments.options.decimalSeparator = value[0];
+         parsing.arguments.hasDecimalSeparator = true;
          return ParseResult::Run;
      }},
     {"", "--line-ends", true,
@@ -180,6 +181,75 @@ constexpr Option kOptions[] = {
      [](Parsing& parsing, std::string_view value) {
          parsing.arguments.options.maxRows = RowCount(value);
          if (parsing.arguments.options.maxRows == 0) return parsing.Refuse(Text::MaxRowsValue);
+         return ParseResult::Run;
+     }},
+    {"", "--columns", true,
+     [](Parsing& parsing, std::string_view value) {
+         std::string offending;
+         switch (ParseColumnList(value, parsing.arguments.options.columns, offending)) {
+             case ColumnListFault::None:
+                 return ParseResult::Run;
+             case ColumnListFault::Unknown:
+                 return parsing.Refuse(Text::ColumnsUnknown, {offending});
+             case ColumnListFault::Repeated:
+                 return parsing.Refuse(Text::ColumnsRepeated, {offending});
+             case ColumnListFault::NoRowColumn:
+                 break;
+         }
+         return parsing.Refuse(Text::ColumnsNoRowColumn);
+     }},
+    {"", "--field-separator", true,
+     [](Parsing& parsing, std::string_view value) {
+         char& separator = parsing.arguments.options.fieldSeparator;
+         if (value == "," || value == ";") {
+             separator = value[0];
+         } else if (value == "tab") {
+             separator = '\t';
+         } else {
+             return parsing.Refuse(Text::FieldSeparatorValue);
+         }
+         return ParseResult::Run;
+     }},
+    {"", "--no-separator-rows", false,
+     [](Parsing& parsing, std::string_view) {
+         parsing.arguments.options.separatorRows = false;
+         return ParseResult::Run;
+     }},
+    {"", "--bom", false,
+     [](Parsing& parsing, std::string_view) {
+         parsing.arguments.options.byteOrderMark = true;
+         return ParseResult::Run;
+     }},
+    {"", "--layers", true,
+     [](Parsing& parsing, std::string_view value) {
+         parsing.arguments.options.layers = SplitLayerPatterns(value);
+         if (parsing.arguments.options.layers.empty()) {
+             return parsing.Refuse(Text::LayerPatternsEmpty, {parsing.name});
+         }
+         return ParseResult::Run;
+     }},
+    {"", "--exclude-layers", true,
+     [](Parsing& parsing, std::string_view value) {
+         parsing.arguments.options.excludedLayers = SplitLayerPatterns(value);
+         if (parsing.arguments.options.excludedLayers.empty()) {
+             return parsing.Refuse(Text::LayerPatternsEmpty, {parsing.name});
+         }
+         return ParseResult::Run;
+     }},
+    {"", "--space", true,
+     [](Parsing& parsing, std::string_view value) {
+         if (value == "model") {
+             parsing.arguments.options.space = SpaceFilter::Model;
+         } else if (value == "paper") {
+             parsing.arguments.options.space = SpaceFilter::Paper;
+         } else {
+             return parsing.Refuse(Text::SpaceValue);
+         }
+         return ParseResult::Run;
+     }},
+    {"", "--list-layers", false,
+     [](Parsing& parsing, std::string_view) {
+         parsing.arguments.options.listLayers = true;
          return ParseResult::Run;
      }},
 };
@@ -243,6 +313,13 @@ ParseResult ParseArguments(int argc, char** argv, Language language, Arguments& 
         if (result != ParseResult::Run) return result;
     }
     if (arguments.inputs.empty()) return parsing.Refuse(Text::NoInput);
+    if (arguments.hasDecimalSeparator &&
+        arguments.options.fieldSeparator == arguments.options.decimalSeparator) {
+        const char separator = arguments.options.fieldSeparator;
+        return parsing.Refuse(
+            Text::FieldSeparatorIsDecimal,
+            {separator == '\t' ? std::string_view("tab") : std::string_view(&separator, 1)});
+    }
     if (arguments.hasOutputBase && arguments.hasOutputDir) {
         return parsing.Refuse(Text::OutputBaseAndDir);
     }

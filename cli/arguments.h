@@ -31,6 +31,7 @@ struct Arguments {
     unsigned jobs = 0;  // -j; 0: one per usable processor
     bool verbose = false;
     bool quiet = false;
+    bool hasDecimalSeparator = false;  // --decimal-separator given
     std::vector<std::string> inputs;
 };
 

@@ -44,6 +44,27 @@ std::string NameList(const std::vector<std::string>& names) {
     return list;
 }
 
+// The filter of the options as the command line gives it.
+std::string FilterText(const ConversionOptions& options) {
+    std::string text;
+    const auto add = [&](std::string_view option, const std::vector<std::string>& patterns) {
+        if (patterns.empty()) return;
+        if (!text.empty()) text += ' ';
+        text += option;
+        for (std::size_t i = 0; i < patterns.size(); ++i) {
+            text += i == 0 ? '=' : ',';
+            text += patterns[i];
+        }
+    };
+    add("--layers", options.layers);
+    add("--exclude-layers", options.excludedLayers);
+    if (options.space != SpaceFilter::Both) {
+        if (!text.empty()) text += ' ';
+        text += options.space == SpaceFilter::Paper ? "--space=paper" : "--space=model";
+    }
+    return text;
+}
+
 Text StepText(ConversionStep step) {
     switch (step) {
         case ConversionStep::OpenInput:
@@ -234,6 +255,10 @@ class Batch {
         }
         outcome.converted = true;
         if (!arguments_.quiet) Warn(outcome, name, report);
+        if (arguments_.options.listLayers) {
+            ListLayers(outcome, name, report);
+            return outcome;
+        }
         if (arguments_.verbose) {
             std::string line = Format(
                 language_, Text::VerboseLine,
@@ -257,6 +282,21 @@ class Batch {
             Say(outcome, verboseStream_, std::move(line));
         }
         return outcome;
+    }
+
+    // The layers of a drawing with what the options would write on each,
+    // tab-separated under a header line; several drawings each under its
+    // name.
+    void ListLayers(Outcome& outcome, const std::string& name, const ConversionReport& report) {
+        if (conversions_.size() > 1) {
+            Say(outcome, stdout, Format(language_, Text::LayerListDrawing, {name}));
+        }
+        Say(outcome, stdout, std::string(TextOf(language_, Text::LayerListHeader)));
+        for (const ConversionReport::Layer& layer : report.layers) {
+            Say(outcome, stdout,
+                layer.name + '\t' + std::to_string(layer.polylines) + '\t' +
+                    std::to_string(layer.rows));
+        }
     }
 
     // The warnings of a drawing that converted, as the engine ranks them.
@@ -302,6 +342,20 @@ class Batch {
             case DrawingWarning::UnreadableSplines:
                 return Format(language_, Text::WarningUnreadableSplines,
                               {name, std::to_string(report.unreadableSplines)});
+            case DrawingWarning::LayersKept: {
+                std::vector<std::string> found;
+                std::size_t kept = 0;
+                for (const ConversionReport::Layer& layer : report.layers) {
+                    found.push_back(layer.name);
+                    if (layer.kept) ++kept;
+                }
+                return Format(
+                    language_, Text::WarningLayersKept,
+                    {name, std::to_string(kept), std::to_string(found.size()), NameList(found)});
+            }
+            case DrawingWarning::FilterKeptNothing:
+                return Format(language_, Text::WarningFilterKeptNothing,
+                              {name, FilterText(arguments_.options)});
             case DrawingWarning::UndecodableTexts:
                 return Format(language_, Text::WarningUndecodableTexts,
                               {name, std::to_string(report.decoding.undecodable),

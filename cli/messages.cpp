@@ -204,6 +204,26 @@ constexpr Entry kEntries[] = {
      "{0} には0より大きい数（図面の単位での距離）を指定して下さい"},
     {Text::MaxRowsValue, "--max-rows takes a whole number from 1 to 18446744073709551615",
      "--max-rows には1から18446744073709551615までの整数を指定して下さい"},
+    {Text::ColumnsUnknown,
+     "--columns: no column is named {0}; the columns are x, y, z, layer, handle, entity, polyline, "
+     "vertex, closed, block, space",
+     "--columns: {0} という列はありません。列は x, y, z, layer, handle, entity, polyline, vertex, "
+     "closed, block, space です"},
+    {Text::ColumnsRepeated, "--columns: {0} is named twice; each column may be named once",
+     "--columns: {0} が2回指定されています。各列は1回だけ指定できます"},
+    {Text::ColumnsNoRowColumn,
+     "--columns needs one of x, y, z, entity, polyline or vertex; the columns are x, y, z, layer, "
+     "handle, entity, polyline, vertex, closed, block, space",
+     "--columns には x、y、z、entity、polyline、vertex のいずれかが必要です。列は x, y, z, layer, "
+     "handle, entity, polyline, vertex, closed, block, space です"},
+    {Text::FieldSeparatorValue, "--field-separator takes , or ; or tab",
+     "--field-separator には , か ; か tab を指定して下さい"},
+    {Text::FieldSeparatorIsDecimal, "--field-separator and --decimal-separator cannot both be {0}",
+     "--field-separator と --decimal-separator に同じ {0} は指定できません"},
+    {Text::LayerPatternsEmpty, "{0} needs at least one layer pattern",
+     "{0} には画層のパターンを1つ以上指定して下さい"},
+    {Text::SpaceValue, "--space takes model or paper",
+     "--space には model か paper を指定して下さい"},
     {Text::EncodingValue, "--encoding takes the name of a code page: {0}",
      "--encoding にはコードページの名前を指定して下さい: {0}"},
     {Text::UnknownOption, "unknown option {0}", "{0} というオプションはありません"},
@@ -289,13 +309,19 @@ constexpr Entry kEntries[] = {
      "and {1|is|are} left out",
      "警告: {0}: "
      "スプライン{1}個は読み取れない（ノット・重み・次数が合わない）ため変換していません"},
-
+    {Text::WarningLayersKept, "warning: {0}: the filter keeps {1} of the {2} layers found: {3}",
+     "警告: {0}: 見つかった画層{2}個のうち{1}個を残しました: {3}"},
+    {Text::WarningFilterKeptNothing,
+     "warning: {0}: the filter ({1}) keeps no entity; the CSV holds the header row only",
+     "警告: {0}: 絞り込み（{1}）に合う図形がありません。CSVには見出し行だけを書き出しました"},
     {Text::WarningUndecodableTexts,
      "warning: {0}: {1} byte {1|sequence|sequences} in its names {1|is|are} no character of "
      "code page {2} and {1|was|were} written as U+FFFD; --encoding=NAME reads the names in "
      "another code page",
      "警告: {0}: 名前の中の{1}か所のバイト列はコードページ {2} の文字ではないため、U+FFFD に"
      "置き換えました。--encoding=NAME で別のコードページとして読み込めます"},
+    {Text::LayerListHeader, "Layer\tPolylines\tRows", "画層\tポリライン\t行"},
+    {Text::LayerListDrawing, "{0}:", "{0}："},
 
     {Text::VerboseLine, "{0}: {1} {1|row|rows}, {2} {2|polyline|polylines}",
      "{0}: {1}行、ポリライン{2}個"},

@@ -30,6 +30,34 @@ const char* DescribeStep(ConversionStep step) {
     return "unknown failure";
 }
 
+std::vector<Column> ColumnsOf(const ConversionOptions& options) {
+    if (!options.columns.empty()) return options.columns;
+    return {Column::X, Column::Y, Column::Z};
+}
+
+char FieldSeparatorOf(const ConversionOptions& options) {
+    if (options.fieldSeparator != 0) return options.fieldSeparator;
+    for (const Column column : options.columns) {
+        if (column != Column::X && column != Column::Y && column != Column::Z) {
+            return options.decimalSeparator == ',' ? ';' : ',';
+        }
+    }
+    return ',';
+}
+
+bool FiltersEntities(const ConversionOptions& options) {
+    return !options.layers.empty() || !options.excludedLayers.empty() ||
+           options.space != SpaceFilter::Both;
+}
+
+bool UsesRowWords(const ConversionOptions& options) {
+    const std::vector<Column> legacy{Column::X, Column::Y, Column::Z};
+    return (!options.columns.empty() && options.columns != legacy) ||
+           (options.fieldSeparator != 0 && options.fieldSeparator != ',') ||
+           !options.separatorRows || options.byteOrderMark || FiltersEntities(options) ||
+           options.listLayers;
+}
+
 const char* StepName(ConversionStep step) {
     switch (step) {
         case ConversionStep::None:

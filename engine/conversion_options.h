@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/row_observer.h"
+#include "engine/row_words.h"
 #include "engine/text/code_pages.h"
 #include "engine/text/drawing_text.h"
 
@@ -98,7 +99,39 @@ struct ConversionOptions {
     // The command line marks the file for removal should the process be
     // ended at once.
     std::function<void()> onOutputCreated = nullptr;
+
+    // The drawing's own words in the CSV, and which entities it takes.
+    // - columns: the CSV's columns in order; empty is X, Y, Z as ever;
+    // - fieldSeparator: the byte between fields; 0 takes ',' unless the CSV
+    //   has a column beyond X, Y, Z and the decimal separator is ',', then
+    //   ';' (the legacy columns keep their legacy pair);
+    // - separatorRows: false leaves the empty rows between polylines out;
+    // - byteOrderMark: the CSV starts with the UTF-8 byte-order mark;
+    // - layers / excludedLayers: patterns ('*' any run of characters, '?'
+    //   one, A to Z case-blind) of the layers kept, and of those left out
+    //   (the second wins); no patterns in layers keeps every layer;
+    // - space: the space whose entities are kept;
+    // - listLayers: no CSV is written; the report's layers give, per layer,
+    //   what the other options would write on it.
+    std::vector<Column> columns = {};
+    char fieldSeparator = 0;
+    bool separatorRows = true;
+    bool byteOrderMark = false;
+    std::vector<std::string> layers = {};
+    std::vector<std::string> excludedLayers = {};
+    SpaceFilter space = SpaceFilter::Both;
+    bool listLayers = false;
 };
+
+// The columns a run writes: the options' own, or X, Y, Z.
+std::vector<Column> ColumnsOf(const ConversionOptions& options);
+// The field separator a run writes, by the default rule where none is given.
+char FieldSeparatorOf(const ConversionOptions& options);
+// True when the options ask for anything the legacy CSV does not hold: the
+// drawing's words, another dialect, a filter or the layer list.
+bool UsesRowWords(const ConversionOptions& options);
+// True when the options keep only some entities.
+bool FiltersEntities(const ConversionOptions& options);
 
 // The stage of a run at which it failed.
 enum class ConversionStep {
@@ -154,6 +187,21 @@ struct ConversionReport {
     std::uint64_t splines = 0;
     std::uint64_t fitPointSplines = 0;
     std::uint64_t unreadableSplines = 0;
+
+    // The layers of the drawing (those of its LAYER table, then any others
+    // its entities name), each once, in that order, with what the run wrote
+    // on them (polylines and rows of data, separator rows not counted) and
+    // whether the options' filter keeps them. Filled in when the options use
+    // the drawing's words.
+    struct Layer {
+        std::string name;
+        std::uint64_t polylines = 0;
+        std::uint64_t rows = 0;
+        bool kept = true;
+    };
+    std::vector<Layer> layers;
+    bool layerFilter = false;   // the options keep or leave out layers by pattern
+    bool entityFilter = false;  // the options keep only some entities (layers or space)
     // The code page of the drawing's texts (the reading as it comes reads
     // the header that names it), and what decoding them met: the texts the
     // report and the CSV take from the drawing (block names, layer names)

@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "engine/drawing_reading.h"
 #include "engine/files/io_failure.h"
@@ -11,6 +12,8 @@
 #include "engine/output/csv_output.h"
 #include "engine/reading/block_census.h"
 #include "engine/reading/drawing_entities.h"
+#include "engine/reading/drawing_header.h"
+#include "engine/reading/drawing_text.h"
 #include "engine/reading/entity_readers.h"
 #include "engine/reading/group_pairs.h"
 #include "engine/reading/input_lines.h"
@@ -27,11 +30,24 @@ struct Vertex {
 // ENTITIES, a group-0 EOF pair, or the end of the input. Writes nothing; the
 // census learns which blocks hold polylines. Returns true when it stopped at
 // ENTITIES.
-bool ScanToEntities(DxfInput& input, DxfLine& CodeLine, DxfLine& ValueLine, BlockCensus& census) {
+bool ScanToEntities(DxfInput& input, DxfLine& CodeLine, DxfLine& ValueLine, BlockCensus& census,
+                    CsvOutput& output, const ConversionOptions& options, ConversionReport& report) {
+    // A CSV that takes the drawing's words takes their code page from the
+    // header, which comes before any name.
+    const bool listsLayers = UsesRowWords(output);
+    LayerTableNames layerTable;
+    std::string layer;
+    DrawingHeaderScan header;
     for (;;) {
         ReadGroupPair(input, CodeLine, ValueLine);
         const std::int32_t code = ParseGroupCode(CodeLine);
         census.OnPair(code, ValueLine);
+        if (listsLayers && header.OnPair(code, ValueLine)) {
+            report.codePage = DrawingCodePage(header.header(), options);
+        }
+        if (listsLayers && layerTable.OnPair(code, ValueLine, layer)) {
+            NoteLayer(output, DrawingText(layer, report));
+        }
         if (code == 2 && ValueHasKeyword(ValueLine, "ENTITIES")) return true;
         if (code == 0 && ValueHasKeyword(ValueLine, "EOF")) return false;
         if (AtEndOfInput(input)) return false;
@@ -52,6 +68,28 @@ bool StartsWithDwgMagic(std::string_view bytes) {
     }
     return true;
 }
+
+// The words of the polyline the classic reading is in, when the CSV takes
+// them: a VERTEX belongs to the POLYLINE header read last, and the filter's
+// answer for that header holds for its vertices and its SEQEND.
+struct ClassicWords {
+    bool used = false;
+    EntityWords words;
+    bool kept = true;
+
+    // The header just read opens a polyline of these words, decoded here.
+    void Begin(CsvOutput& output, EntityKind kind, bool closed, ConversionReport& report) {
+        DecodeEntityWords(words, report);
+        kept = KeepsEntity(output, words.layer, words.paperSpace);
+        RowWords row;
+        row.entity = &words;
+        row.layer = words.layer;
+        row.kind = kind;
+        row.closed = closed;
+        row.paperSpace = words.paperSpace;
+        BeginRows(output, row);
+    }
+};
 
 // Writes the rows of one lightweight polyline as its vertices are read: a row
 // per vertex, the first vertex again when the polyline is closed, and the
@@ -81,14 +119,47 @@ void ConvertLightweightPolyline(DxfInput& input, CsvOutput& output, DxfLine& Cod
     report.bulges += reader.Bulges();
 }
 
+// The same when the CSV takes the polyline's words: they (and its closed
+// flag) may stand anywhere in the entity, so its vertices are read whole
+// before any row is written, and a polyline the filter leaves out writes
+// none.
+void ConvertLightweightPolylineWithWords(DxfInput& input, CsvOutput& output, DxfLine& CodeLine,
+                                         DxfLine& ValueLine, ConversionReport& report) {
+    ClassicWords words;
+    LightweightPolylineReader reader(input, CodeLine, ValueLine, &words.words);
+    std::vector<Vertex> vertices;
+    Vertex vertex;
+    while (reader.ReadNextVertex(vertex.X, vertex.Y, vertex.Z, &vertex.texts)) {
+        vertices.push_back(vertex);
+    }
+    report.bulges += reader.Bulges();
+    words.Begin(output, EntityKind::LightweightPolyline, reader.Closed(), report);
+    if (!words.kept) return;
+    for (const Vertex& row : vertices) {
+        WriteVertexRow(output, row.X, row.Y, row.Z, &row.texts);
+        ++report.rows;
+    }
+    if (!vertices.empty()) {
+        ++report.lightweightPolylines;
+        if (reader.Closed()) {
+            const Vertex& first = vertices.front();
+            WriteVertexRow(output, first.X, first.Y, first.Z, &first.texts, true);
+            ++report.rows;
+        }
+    }
+    WriteSeparatorRow(output);
+}
+
 // Writes the row of one VERTEX entity; the first vertex after a POLYLINE
 // header is kept for a closed polyline's closing row.
 void ConvertVertex(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLine& ValueLine,
-                   ConversionReport& report, bool& AwaitFirstVertex, Vertex& FirstVertex) {
+                   ConversionReport& report, bool& AwaitFirstVertex, Vertex& FirstVertex,
+                   bool kept) {
     Vertex vertex;
     bool hasBulge = false;
     ReadVertex(input, vertex.X, vertex.Y, vertex.Z, CodeLine, ValueLine, &hasBulge, &vertex.texts);
     if (hasBulge) ++report.bulges;
+    if (!kept) return;
     WriteVertexRow(output, vertex.X, vertex.Y, vertex.Z, &vertex.texts);
     ++report.rows;
     if (AwaitFirstVertex) {
@@ -113,6 +184,8 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
     bool PolylineClosed = false;
     Vertex FirstVertex;
     bool endAfterThisPair = false;
+    ClassicWords words;
+    words.used = UsesRowWords(output);
     while (!endAfterThisPair) {
         // A pair left behind by a body reader is dropped at the end of input.
         if (AtEndOfInput(input)) return;
@@ -136,11 +209,15 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
         endAfterThisPair = !plainVertex && ValueHasKeyword(ValueLine, "EOF");
         // LWPOLYLINE contains POLYLINE, so it has to be tested first.
         if (plainVertex) {
-            ConvertVertex(input, output, CodeLine, ValueLine, report, AwaitFirstVertex,
-                          FirstVertex);
+            ConvertVertex(input, output, CodeLine, ValueLine, report, AwaitFirstVertex, FirstVertex,
+                          words.kept);
             ReadNext = false;
         } else if (options.lightweightPolylines && ValueHasKeyword(ValueLine, "LWPOLYLINE")) {
-            ConvertLightweightPolyline(input, output, CodeLine, ValueLine, report);
+            if (words.used) {
+                ConvertLightweightPolylineWithWords(input, output, CodeLine, ValueLine, report);
+            } else {
+                ConvertLightweightPolyline(input, output, CodeLine, ValueLine, report);
+            }
             ReadNext = false;
         } else if (ValueHasKeyword(ValueLine, "POLYLINE")) {
             // The legacy reading takes a lightweight polyline for a header
@@ -148,17 +225,24 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
             if (!options.lightweightPolylines && ValueHasKeyword(ValueLine, "LWPOLYLINE")) {
                 ++report.lightweightPolylinesSkipped;
             }
-            ReadPolylineHeader(input, PolylineClosed, CodeLine, ValueLine);
+            if (words.used) {
+                words.words = EntityWords();
+                ReadPolylineHeader(input, PolylineClosed, CodeLine, ValueLine, &words.words);
+                words.Begin(output, EntityKind::Polyline, PolylineClosed, report);
+            } else {
+                ReadPolylineHeader(input, PolylineClosed, CodeLine, ValueLine);
+            }
             AwaitFirstVertex = true;
             ReadNext = false;
         } else if (ValueHasKeyword(ValueLine, "VERTEX")) {
-            ConvertVertex(input, output, CodeLine, ValueLine, report, AwaitFirstVertex,
-                          FirstVertex);
+            ConvertVertex(input, output, CodeLine, ValueLine, report, AwaitFirstVertex, FirstVertex,
+                          words.kept);
             ReadNext = false;
         } else if (ValueHasKeyword(ValueLine, "SEQEND")) {
+            if (!words.kept) continue;
             if (PolylineClosed) {
                 WriteVertexRow(output, FirstVertex.X, FirstVertex.Y, FirstVertex.Z,
-                               &FirstVertex.texts);
+                               &FirstVertex.texts, true);
                 ++report.rows;
             }
             WriteSeparatorRow(output);
@@ -210,7 +294,9 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
                                            options.cancelWake)
                     : OpenDxfInput(DxfPath, options.lineEnds, options.cancelRequested,
                                    options.cancelWake);
-        if (options.outputToStandardOutput) {
+        if (options.listLayers) {
+            output = CreateDiscardingCsvOutput(CsvPath);
+        } else if (options.outputToStandardOutput) {
             output =
                 CreateCsvStandardOutput(CsvPath, options.decimalSeparator, options.outputBlockSize);
         } else {
@@ -222,13 +308,15 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
             createdOutput = true;
             if (options.onOutputCreated) options.onOutputCreated();
         }
+        if (UsesRowWords(options)) UseRowWords(output, options);
         WriteHeaderRow(output);
         WatchRows(output, options.rowObserver);
         if (ReadsDrawingAsItComes(options)) {
             ReadDrawingAsItComes(input, output, options, report);
         } else {
             BlockCensus census(options.lightweightPolylines, false);
-            report.entitiesSectionFound = ScanToEntities(input, CodeLine, ValueLine, census);
+            report.entitiesSectionFound =
+                ScanToEntities(input, CodeLine, ValueLine, census, output, options, report);
             RunEntityLoop(input, output, CodeLine, ValueLine, options, report, census);
         }
         // A request that came after the last read still keeps the file from
@@ -236,6 +324,9 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
         input.ThrowIfCancelled();
         CloseCsvOutput(output);
         input.Close();
+        report.layers = TakeLayers(output);
+        report.layerFilter = !options.layers.empty() || !options.excludedLayers.empty();
+        report.entityFilter = FiltersEntities(options);
         report.succeeded = true;
     } catch (const IoFailure& failure) {
         report.failedStep = failure.step();

@@ -7,6 +7,7 @@
 #include "engine/reading/block_census.h"
 #include "engine/reading/drawing_entities.h"
 #include "engine/reading/drawing_header.h"
+#include "engine/reading/drawing_text.h"
 
 namespace vernolak {
 namespace {
@@ -22,7 +23,7 @@ class EntitySink {
     virtual void AddLightweightPolyline(const LightweightPolylineData& polyline) = 0;
     virtual void SkipLightweightPolyline() = 0;
     virtual void AddInsert(const InsertData& insert) = 0;
-    virtual void AddSpline(SplineData&& spline) = 0;
+    virtual void AddSpline(SplineData&& spline, const EntityWords& words) = 0;
     virtual void SkipSpline() = 0;
 
   protected:
@@ -35,7 +36,10 @@ bool HasBulge(const VertexData& vertex) {
 
 // Reads the entities of a section up to its ENDSEC (or the next SECTION or
 // EOF, left in the cursor for the caller); false at the end of the input.
-bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionOptions& options) {
+// The words of each entity are decoded as read, before either sink sees
+// them.
+bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionOptions& options,
+                         ConversionReport& report) {
     bool more = cursor.Next();
     bool polylineOpen = false;
     while (more) {
@@ -65,12 +69,14 @@ bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionO
         if (NamesEntity(name, "POLYLINE")) {
             PolylineHeader header;
             more = ReadPolylineHeaderData(cursor, header);
+            DecodeEntityWords(header.words, report);
             sink.BeginPolyline(header);
             polylineOpen = true;
         } else if (NamesEntity(name, "LWPOLYLINE")) {
             if (options.lightweightPolylines) {
                 LightweightPolylineData polyline;
                 more = ReadLightweightPolylineData(cursor, polyline);
+                DecodeEntityWords(polyline.words, report);
                 sink.AddLightweightPolyline(polyline);
             } else {
                 sink.SkipLightweightPolyline();
@@ -79,12 +85,15 @@ bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionO
         } else if (NamesEntity(name, "INSERT")) {
             InsertData insert;
             more = ReadInsertData(cursor, insert);
+            DecodeEntityWords(insert.words, report);
             sink.AddInsert(insert);
         } else if (NamesEntity(name, "SPLINE")) {
             if (options.splineTolerance > 0.0) {
                 SplineData spline;
-                more = ReadSplineData(cursor, spline);
-                sink.AddSpline(std::move(spline));
+                EntityWords words;
+                more = ReadSplineData(cursor, spline, words);
+                DecodeEntityWords(words, report);
+                sink.AddSpline(std::move(spline), words);
             } else {
                 sink.SkipSpline();
                 more = SkipEntity(cursor);
@@ -159,10 +168,10 @@ class BlocksSink final : public EntitySink {
         if (library_) library_->AddInsert(insert);
         census_.NoteReference(insert.name);
     }
-    void AddSpline(SplineData&& spline) override {
+    void AddSpline(SplineData&& spline, const EntityWords& words) override {
         const SplineForm form = ClassifyAndCount(spline, report_);
         if (form != SplineForm::Unreadable) census_.NoteWrittenEntity();
-        if (library_) library_->AddSpline(std::move(spline), form);
+        if (library_) library_->AddSpline(std::move(spline), form, words);
     }
     void SkipSpline() override {}
 
@@ -172,7 +181,7 @@ class BlocksSink final : public EntitySink {
     ConversionReport& report_;
 };
 
-// ENTITIES: written as read.
+// ENTITIES: written as read, each entity that the filter keeps.
 class EntitiesSink final : public EntitySink {
   public:
     EntitiesSink(ExpandedRows& rows, BlockLibrary* library, BlockCensus& census, DxfInput& input)
@@ -185,13 +194,16 @@ class EntitiesSink final : public EntitySink {
         shape_.flags = header.flags;
         shape_.elevation = header.elevationPoint.z;
         shape_.extrusion = header.extrusion;
+        words_ = header.words;
+        if (!Begin(EntityKind::Polyline, (header.flags & 1) != 0)) return;
         polyline_.emplace(rows_, shape_, kIdentity);
     }
     void AddVertex(const VertexData& vertex) override {
         if (HasBulge(vertex)) ++report_.bulges;
-        polyline_->Add(vertex);
+        if (polyline_) polyline_->Add(vertex);
     }
     void EndPolyline() override {
+        if (!polyline_) return;
         polyline_->End();
         polyline_.reset();
     }
@@ -200,14 +212,16 @@ class EntitiesSink final : public EntitySink {
         shape.lightweight = true;
         shape.flags = polyline.flags;
         shape.extrusion = polyline.extrusion;
+        for (const VertexData& vertex : polyline.vertices) {
+            if (HasBulge(vertex)) ++report_.bulges;
+        }
+        words_ = polyline.words;
+        if (!Begin(EntityKind::LightweightPolyline, (polyline.flags & 1) != 0)) return;
         rows_.Reserve(PolylineRows::Count(shape, polyline.vertices.data(), polyline.vertices.size(),
                                           rows_.options().arcTolerance));
         const ExpandedRows::Prepaid prepaid(rows_);
         PolylineRows writer(rows_, shape, kIdentity);
-        for (const VertexData& vertex : polyline.vertices) {
-            if (HasBulge(vertex)) ++report_.bulges;
-            writer.Add(vertex);
-        }
+        for (const VertexData& vertex : polyline.vertices) writer.Add(vertex);
         writer.End();
     }
     void SkipLightweightPolyline() override { ++report_.lightweightPolylinesSkipped; }
@@ -218,14 +232,21 @@ class EntitiesSink final : public EntitySink {
             }
             return;
         }
+        const SpaceFilter space = rows_.options().space;
+        if (space != SpaceFilter::Both &&
+            insert.words.paperSpace != (space == SpaceFilter::Paper)) {
+            return;
+        }
         const BlockReference reference = library_->Resolve(insert);
-        rows_.Reserve(library_->CountRows(reference, 1, report_));
+        rows_.Reserve(library_->CountRows(reference, insert.words, report_));
         ++report_.blockReferences;
         const ExpandedRows::Prepaid prepaid(rows_);
-        library_->WriteRows(reference, 1, kIdentity, rows_, input_);
+        library_->WriteRows(reference, insert.words, rows_, input_);
     }
-    void AddSpline(SplineData&& spline) override {
+    void AddSpline(SplineData&& spline, const EntityWords& words) override {
         const SplineForm form = ClassifyAndCount(spline, report_);
+        words_ = words;
+        if (!Begin(EntityKind::Spline, (spline.flags & 1) != 0)) return;
         const double tolerance = rows_.options().splineTolerance;
         rows_.Reserve(SplineRowCount(spline, form, tolerance));
         const ExpandedRows::Prepaid prepaid(rows_);
@@ -234,6 +255,20 @@ class EntitiesSink final : public EntitySink {
     void SkipSpline() override { ++report_.splinesSkipped; }
 
   private:
+    // The entity whose words are in words_ is about to write its rows:
+    // false when the filter leaves it out.
+    bool Begin(EntityKind kind, bool closed) {
+        if (!rows_.Keeps(words_.layer, words_.paperSpace)) return false;
+        RowWords row;
+        row.entity = &words_;
+        row.layer = words_.layer;
+        row.kind = kind;
+        row.closed = closed;
+        row.paperSpace = words_.paperSpace;
+        rows_.Begin(row);
+        return true;
+    }
+
     static constexpr AffineMap kIdentity{};
     ExpandedRows& rows_;
     ConversionReport& report_;
@@ -241,6 +276,7 @@ class EntitiesSink final : public EntitySink {
     BlockCensus& census_;
     DxfInput& input_;
     PolylineShape shape_;
+    EntityWords words_;
     std::optional<PolylineRows> polyline_;
 };
 
@@ -259,10 +295,16 @@ void ReadDrawingAsItComes(DxfInput& input, CsvOutput& output, const ConversionOp
     std::optional<BlockLibrary> library;
     if (options.blocks) library.emplace(options);
     bool blocksFinished = false;
+    const bool listsLayers = UsesRowWords(output);
+    LayerTableNames layerTable;
+    std::string layer;
     bool headerRead = false;
     report.codePage = DrawingCodePage(DrawingHeader(), options);
     bool more = cursor.Next();
     while (more) {
+        if (listsLayers && layerTable.OnPair(cursor.code(), cursor.value(), layer)) {
+            NoteLayer(output, DrawingText(layer, report));
+        }
         if (cursor.code() != 0 || !NamesEntity(cursor.value(), "SECTION")) {
             if (cursor.code() == 0 && NamesEntity(cursor.value(), "EOF")) break;
             more = cursor.Next();
@@ -277,13 +319,13 @@ void ReadDrawingAsItComes(DxfInput& input, CsvOutput& output, const ConversionOp
             report.codePage = DrawingCodePage(header, options);
         } else if (NamesEntity(cursor.value(), "BLOCKS") && !report.entitiesSectionFound) {
             BlocksSink sink(library ? &*library : nullptr, census, report);
-            more = ReadSectionEntities(cursor, sink, options);
+            more = ReadSectionEntities(cursor, sink, options, report);
         } else if (NamesEntity(cursor.value(), "ENTITIES") && !report.entitiesSectionFound) {
             report.entitiesSectionFound = true;
             if (library && !blocksFinished) library->Finish();
             blocksFinished = true;
             EntitiesSink sink(rows, library ? &*library : nullptr, census, input);
-            more = ReadSectionEntities(cursor, sink, options);
+            more = ReadSectionEntities(cursor, sink, options, report);
         } else {
             more = cursor.Next();
         }

@@ -28,6 +28,10 @@ std::vector<DrawingWarning> DrawingWarnings(const ConversionReport& report) {
     if (!report.blocksNestedTooDeep.empty()) warnings.push_back(DrawingWarning::NestingTooDeep);
     if (report.fitPointSplines != 0) warnings.push_back(DrawingWarning::FitPointSplines);
     if (report.unreadableSplines != 0) warnings.push_back(DrawingWarning::UnreadableSplines);
+    if (report.layerFilter) warnings.push_back(DrawingWarning::LayersKept);
+    if (report.entityFilter && report.rows == 0) {
+        warnings.push_back(DrawingWarning::FilterKeptNothing);
+    }
     if (report.decoding.undecodable != 0) warnings.push_back(DrawingWarning::UndecodableTexts);
     return warnings;
 }
@@ -58,6 +62,10 @@ const char* DrawingWarningName(DrawingWarning warning) {
             return "fit-point-splines";
         case DrawingWarning::UnreadableSplines:
             return "unreadable-splines";
+        case DrawingWarning::LayersKept:
+            return "layers-kept";
+        case DrawingWarning::FilterKeptNothing:
+            return "filter-kept-nothing";
         case DrawingWarning::UndecodableTexts:
             return "undecodable-texts";
     }

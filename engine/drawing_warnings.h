@@ -23,6 +23,8 @@ enum class DrawingWarning {
     NestingTooDeep,               // references nested deeper than kMostBlockNesting
     FitPointSplines,              // splines written as their fit points
     UnreadableSplines,            // splines passed over
+    LayersKept,                   // a layer filter: the layers found and how many it kept
+    FilterKeptNothing,            // a filter under which no row was written
     UndecodableTexts,             // names with bytes that are no character of the code page
 };
 

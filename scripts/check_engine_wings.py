@@ -31,7 +31,7 @@ import sys
 
 ORDER = ["numbers", "text", "words", "files", "geometry", "output", "reading", "expansion", "run"]
 RANK = {wing: rank for rank, wing in enumerate(ORDER)}
-WORDS = {"conversion_options.h", "conversion_options.cpp", "row_observer.h"}
+WORDS = {"conversion_options.h", "conversion_options.cpp", "row_observer.h", "row_words.h", "row_words.cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"(engine/[^"]+)"', re.M)
 USES = re.compile(r"vernolak_engine_wing\(\s*(\w+)(.*?)\)", re.S)
 

@@ -3,10 +3,38 @@
 #include <algorithm>
 
 #include "engine/reading/drawing_entities.h"
+#include "engine/reading/drawing_text.h"
 
 namespace vernolak {
 
-BlockLibrary::BlockLibrary(const ConversionOptions& options) : options_(options) {}
+BlockLibrary::BlockLibrary(const ConversionOptions& options)
+    : options_(options), keepsWords_(UsesRowWords(options)), filter_(options), words_(1) {}
+
+std::uint32_t BlockLibrary::KeepWords(const EntityWords& words) {
+    if (!keepsWords_) return 0;
+    words_.push_back(words);
+    return static_cast<std::uint32_t>(words_.size() - 1);
+}
+
+std::string_view BlockLibrary::LayerOf(std::uint32_t words, std::string_view placingLayer) const {
+    const std::string& own = words_[words].layer;
+    return own == "0" ? placingLayer : std::string_view(own);
+}
+
+bool BlockLibrary::KeepsLayer(std::string_view layer) {
+    return filter_.KeepsAll() || filter_.KeepsLayer(std::string(layer));
+}
+
+BlockLibrary::PlacedKey BlockLibrary::KeyOf(std::int32_t block, int depth, std::string_view layer) {
+    PlacedKey key{static_cast<std::uint64_t>(block) << 8 | static_cast<unsigned>(depth), 0};
+    // Only a filter makes what a block writes depend on the layer it takes on.
+    if (!filter_.KeepsAll()) {
+        key.layer =
+            layerIds_.emplace(std::string(layer), static_cast<std::uint32_t>(layerIds_.size()))
+                .first->second;
+    }
+    return key;
+}
 
 std::uint32_t BlockLibrary::NameIndex(const std::string& name) {
     const auto [at, added] =
@@ -47,6 +75,7 @@ void BlockLibrary::BeginPolyline(const PolylineHeader& header) {
     polyline.shape.elevation = header.elevationPoint.z;
     polyline.shape.extrusion = header.extrusion;
     polyline.firstVertex = vertices_.size();
+    polyline.words = KeepWords(header.words);
     AddItem(Kind::Polyline, polylines_.size());
     polylines_.push_back(polyline);
     polylineOpen_ = true;
@@ -78,6 +107,7 @@ void BlockLibrary::AddLightweightPolyline(const LightweightPolylineData& lightwe
     vertices_.insert(vertices_.end(), lightweight.vertices.begin(), lightweight.vertices.end());
     polyline.rows = PolylineRows::Count(polyline.shape, vertices_.data() + polyline.firstVertex,
                                         polyline.vertexCount, options_.arcTolerance);
+    polyline.words = KeepWords(lightweight.words);
     AddItem(Kind::Polyline, polylines_.size());
     polylines_.push_back(polyline);
 }
@@ -92,17 +122,18 @@ void BlockLibrary::AddInsert(const InsertData& insert) {
     reference.rows = insert.rows;
     reference.columnSpacing = insert.columnSpacing;
     reference.rowSpacing = insert.rowSpacing;
+    reference.words = KeepWords(insert.words);
     AddItem(Kind::Reference, references_.size());
     references_.push_back(reference);
 }
 
-void BlockLibrary::AddSpline(SplineData&& spline, SplineForm form) {
+void BlockLibrary::AddSpline(SplineData&& spline, SplineForm form, const EntityWords& words) {
     EndPolyline();
     if (current_ < 0) return;
     const std::uint64_t rows = SplineRowCount(spline, form, options_.splineTolerance);
     if (form == SplineForm::Unreadable) return;
     AddItem(Kind::Spline, splines_.size());
-    splines_.push_back({std::move(spline), form, rows});
+    splines_.push_back({std::move(spline), form, rows, KeepWords(words)});
 }
 
 void BlockLibrary::Finish() {
@@ -196,8 +227,20 @@ void BlockLibrary::Note(std::set<std::uint32_t>& noted, std::vector<std::string>
     if (noted.insert(name).second) names.push_back(written[name]);
 }
 
-std::uint64_t BlockLibrary::CountRows(const BlockReference& reference, int depth,
+std::uint64_t BlockLibrary::CountRows(const BlockReference& reference, const EntityWords& placing,
                                       ConversionReport& report) {
+    return CountRows(reference, 1, placing.layer, report);
+}
+
+void BlockLibrary::WriteRows(const BlockReference& reference, const EntityWords& placing,
+                             ExpandedRows& rows, DxfInput& input) {
+    std::string blockPath;
+    const Placing outer{placing.layer, placing.paperSpace, &blockPath};
+    WriteRows(reference, 1, AffineMap{}, outer, rows, input);
+}
+
+std::uint64_t BlockLibrary::CountRows(const BlockReference& reference, int depth,
+                                      std::string_view layer, ConversionReport& report) {
     if (reference.block < 0) {
         Note(notedMissing_, report.missingBlocks, reference.name, names_);
         return 0;
@@ -214,12 +257,12 @@ std::uint64_t BlockLibrary::CountRows(const BlockReference& reference, int depth
     // A count that is missing, 0 or negative counts as 1.
     const auto cells = [](std::int32_t n) { return n > 1 ? static_cast<std::uint64_t>(n) : 1u; };
     return SaturatingMultiply(SaturatingMultiply(cells(reference.columns), cells(reference.rows)),
-                              CountBlockRows(reference.block, depth, report));
+                              CountBlockRows(reference.block, depth, layer, report));
 }
 
-std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth,
+std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth, std::string_view layer,
                                            ConversionReport& report) {
-    const std::uint64_t key = static_cast<std::uint64_t>(block) << 8 | static_cast<unsigned>(depth);
+    const PlacedKey key = KeyOf(block, depth, layer);
     if (const auto known = rowsOfBlock_.find(key); known != rowsOfBlock_.end()) {
         return known->second;
     }
@@ -228,15 +271,26 @@ std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth,
     for (std::uint64_t i = data.firstItem; i < data.firstItem + data.itemCount; ++i) {
         const Item item = items_[i];
         switch (item.kind) {
-            case Kind::Polyline:
-                rows = SaturatingAdd(rows, polylines_[item.index].rows);
+            case Kind::Polyline: {
+                const StoredPolyline& polyline = polylines_[item.index];
+                if (KeepsLayer(LayerOf(polyline.words, layer))) {
+                    rows = SaturatingAdd(rows, polyline.rows);
+                }
                 break;
-            case Kind::Spline:
-                rows = SaturatingAdd(rows, splines_[item.index].rows);
+            }
+            case Kind::Spline: {
+                const StoredSpline& spline = splines_[item.index];
+                if (KeepsLayer(LayerOf(spline.words, layer))) {
+                    rows = SaturatingAdd(rows, spline.rows);
+                }
                 break;
-            case Kind::Reference:
-                rows = SaturatingAdd(rows, CountRows(references_[item.index], depth + 1, report));
+            }
+            case Kind::Reference: {
+                const BlockReference& reference = references_[item.index];
+                rows = SaturatingAdd(
+                    rows, CountRows(reference, depth + 1, LayerOf(reference.words, layer), report));
                 break;
+            }
         }
     }
     rowsOfBlock_.emplace(key, rows);
@@ -244,12 +298,21 @@ std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth,
 }
 
 void BlockLibrary::WriteRows(const BlockReference& reference, int depth, const AffineMap& outer,
-                             ExpandedRows& rows, DxfInput& input) {
+                             const Placing& placing, ExpandedRows& rows, DxfInput& input) {
     if (reference.block < 0 || depth > kMostBlockNesting) return;
     const Block& block = blocks_[static_cast<std::size_t>(reference.block)];
     // Counted before: a reference that writes nothing is not walked, so that
     // no number of empty references can keep the run busy.
-    if (block.containsItself || CountBlockRows(reference.block, depth, rows.report()) == 0) return;
+    if (block.containsItself ||
+        CountBlockRows(reference.block, depth, placing.layer, rows.report()) == 0) {
+        return;
+    }
+    std::string& path = *placing.blockPath;
+    const std::size_t pathBefore = path.size();
+    if (keepsWords_) {
+        if (!path.empty()) path += '/';
+        path += DrawingText(names_[block.name], rows.report());
+    }
     const std::int32_t columns = std::max(reference.columns, 1);
     const std::int32_t rowCount = std::max(reference.rows, 1);
     InsertPlacement placement = reference.placement;
@@ -258,15 +321,17 @@ void BlockLibrary::WriteRows(const BlockReference& reference, int depth, const A
         for (std::int32_t column = 0; column < columns; ++column) {
             placement.cellX = column * reference.columnSpacing;
             placement.cellY = row * reference.rowSpacing;
-            WriteBlockRows(reference.block, depth, Compose(outer, InsertMap(placement)), rows,
-                           input);
+            WriteBlockRows(reference.block, depth, Compose(outer, InsertMap(placement)), placing,
+                           rows, input);
         }
     }
+    path.resize(pathBefore);
 }
 
 const std::vector<BlockLibrary::Item>& BlockLibrary::WritingItems(std::int32_t block, int depth,
+                                                                  std::string_view layer,
                                                                   ConversionReport& report) {
-    const std::uint64_t key = static_cast<std::uint64_t>(block) << 8 | static_cast<unsigned>(depth);
+    const PlacedKey key = KeyOf(block, depth, layer);
     if (const auto known = writingItems_.find(key); known != writingItems_.end()) {
         return known->second;
     }
@@ -274,22 +339,49 @@ const std::vector<BlockLibrary::Item>& BlockLibrary::WritingItems(std::int32_t b
     const Block& data = blocks_[static_cast<std::size_t>(block)];
     for (std::uint64_t i = data.firstItem; i < data.firstItem + data.itemCount; ++i) {
         const Item item = items_[i];
-        if (item.kind != Kind::Reference ||
-            CountRows(references_[item.index], depth + 1, report) != 0) {
-            writing.push_back(item);
+        bool writes = true;
+        switch (item.kind) {
+            case Kind::Polyline:
+                writes = KeepsLayer(LayerOf(polylines_[item.index].words, layer));
+                break;
+            case Kind::Spline:
+                writes = KeepsLayer(LayerOf(splines_[item.index].words, layer));
+                break;
+            case Kind::Reference: {
+                const BlockReference& reference = references_[item.index];
+                writes =
+                    CountRows(reference, depth + 1, LayerOf(reference.words, layer), report) != 0;
+                break;
+            }
         }
+        if (writes) writing.push_back(item);
     }
     return writingItems_.emplace(key, std::move(writing)).first->second;
 }
 
 void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap& placement,
-                                  ExpandedRows& rows, DxfInput& input) {
-    for (const Item item : WritingItems(block, depth, rows.report())) {
+                                  const Placing& placing, ExpandedRows& rows, DxfInput& input) {
+    const auto begin = [&](std::uint32_t words, EntityKind kind, bool closed) {
+        if (!keepsWords_) return;
+        RowWords row;
+        row.entity = &words_[words];
+        row.layer = LayerOf(words, placing.layer);
+        row.blockPath = *placing.blockPath;
+        row.kind = kind;
+        row.closed = closed;
+        row.paperSpace = placing.paperSpace;
+        rows.Begin(row);
+    };
+    for (const Item item : WritingItems(block, depth, placing.layer, rows.report())) {
         switch (item.kind) {
             case Kind::Polyline: {
                 // A long expansion still stops soon when the caller asks.
                 input.ThrowIfCancelled();
                 const StoredPolyline& polyline = polylines_[item.index];
+                begin(polyline.words,
+                      polyline.shape.lightweight ? EntityKind::LightweightPolyline
+                                                 : EntityKind::Polyline,
+                      (polyline.shape.flags & 1) != 0);
                 PolylineRows writer(rows, polyline.shape, placement);
                 for (std::uint64_t v = 0; v < polyline.vertexCount; ++v) {
                     writer.Add(vertices_[polyline.firstVertex + v]);
@@ -300,13 +392,18 @@ void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap
             case Kind::Spline: {
                 input.ThrowIfCancelled();
                 const StoredSpline& spline = splines_[item.index];
+                begin(spline.words, EntityKind::Spline, (spline.data.flags & 1) != 0);
                 WriteSplineRows(rows, spline.data, spline.form, options_.splineTolerance,
                                 placement);
                 break;
             }
-            case Kind::Reference:
-                WriteRows(references_[item.index], depth + 1, placement, rows, input);
+            case Kind::Reference: {
+                const BlockReference& reference = references_[item.index];
+                const Placing inner{LayerOf(reference.words, placing.layer), placing.paperSpace,
+                                    placing.blockPath};
+                WriteRows(reference, depth + 1, placement, inner, rows, input);
                 break;
+            }
         }
     }
 }

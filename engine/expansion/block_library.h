@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/expansion/expanded_rows.h"
+#include "engine/output/entity_filter.h"
 #include "engine/reading/entity_data.h"
 #include "engine/reading/input_lines.h"
 
@@ -27,6 +28,7 @@ struct BlockReference {
     InsertPlacement placement;
     std::int32_t columns = 1, rows = 1;
     double columnSpacing = 0.0, rowSpacing = 0.0;
+    std::uint32_t words = 0;  // index into the library's entity words
 };
 
 class BlockLibrary {
@@ -43,7 +45,7 @@ class BlockLibrary {
     void EndPolyline();
     void AddLightweightPolyline(const LightweightPolylineData& polyline);
     void AddInsert(const InsertData& insert);
-    void AddSpline(SplineData&& spline, SplineForm form);
+    void AddSpline(SplineData&& spline, SplineForm form, const EntityWords& words);
 
     // Resolves the references of the blocks and finds the blocks that
     // contain themselves. Called once, after the section.
@@ -52,14 +54,17 @@ class BlockLibrary {
     // A reference of ENTITIES, resolved against the finished library.
     BlockReference Resolve(const InsertData& insert);
 
-    // The rows that reference writes when it stands at depth (1 for one in
-    // ENTITIES), saturating; notes in report the missing, self-containing
-    // and too deeply nested blocks that it meets.
-    std::uint64_t CountRows(const BlockReference& reference, int depth, ConversionReport& report);
+    // The rows that a reference of ENTITIES with the given words writes,
+    // saturating; notes in report the missing, self-containing and too
+    // deeply nested blocks that it meets. An entity on layer 0 in a block
+    // takes the layer of the reference that places it, through every level,
+    // and the filter of the options is asked with that layer.
+    std::uint64_t CountRows(const BlockReference& reference, const EntityWords& placing,
+                            ConversionReport& report);
 
-    // Writes the rows of reference placed by outer (its rows counted first).
-    void WriteRows(const BlockReference& reference, int depth, const AffineMap& outer,
-                   ExpandedRows& rows, DxfInput& input);
+    // Writes the rows of that reference (its rows counted first).
+    void WriteRows(const BlockReference& reference, const EntityWords& placing, ExpandedRows& rows,
+                   DxfInput& input);
 
   private:
     enum class Kind : std::uint8_t { Polyline, Spline, Reference };
@@ -71,11 +76,32 @@ class BlockLibrary {
         PolylineShape shape;
         std::uint64_t firstVertex = 0, vertexCount = 0;
         std::uint64_t rows = 0;
+        std::uint32_t words = 0;
     };
     struct StoredSpline {
         SplineData data;
         SplineForm form;
         std::uint64_t rows;
+        std::uint32_t words = 0;
+    };
+    // Where the rows being written stand: the layer an entity on layer 0
+    // takes, the space of the reference in ENTITIES, and the names of the
+    // blocks that place them.
+    struct Placing {
+        std::string_view layer;
+        bool paperSpace = false;
+        std::string* blockPath = nullptr;
+    };
+    // (block, depth, layer taken on) -> a count or the writing items.
+    struct PlacedKey {
+        std::uint64_t blockAndDepth;
+        std::uint32_t layer;
+        bool operator==(const PlacedKey&) const = default;
+    };
+    struct PlacedKeyHash {
+        std::size_t operator()(const PlacedKey& key) const {
+            return std::hash<std::uint64_t>()(key.blockAndDepth * 31 + key.layer);
+        }
     };
     struct Block {
         Point3 base;
@@ -86,18 +112,33 @@ class BlockLibrary {
 
     void AddItem(Kind kind, std::size_t index);
     std::uint32_t NameIndex(const std::string& name);
-    std::uint64_t CountBlockRows(std::int32_t block, int depth, ConversionReport& report);
+    std::uint32_t KeepWords(const EntityWords& words);
+    // The layer that counts for an entity of the given words placed so.
+    std::string_view LayerOf(std::uint32_t words, std::string_view placingLayer) const;
+    bool KeepsLayer(std::string_view layer);
+    PlacedKey KeyOf(std::int32_t block, int depth, std::string_view layer);
+    std::uint64_t CountRows(const BlockReference& reference, int depth, std::string_view layer,
+                            ConversionReport& report);
+    std::uint64_t CountBlockRows(std::int32_t block, int depth, std::string_view layer,
+                                 ConversionReport& report);
+    void WriteRows(const BlockReference& reference, int depth, const AffineMap& outer,
+                   const Placing& placing, ExpandedRows& rows, DxfInput& input);
     void WriteBlockRows(std::int32_t block, int depth, const AffineMap& placement,
-                        ExpandedRows& rows, DxfInput& input);
+                        const Placing& placing, ExpandedRows& rows, DxfInput& input);
     // The items of a block placed at depth that write rows: a block read
     // again and again is walked over these only, so that references that
     // write nothing cost nothing however many there are.
-    const std::vector<Item>& WritingItems(std::int32_t block, int depth, ConversionReport& report);
+    const std::vector<Item>& WritingItems(std::int32_t block, int depth, std::string_view layer,
+                                          ConversionReport& report);
     void FindBlocksThatContainThemselves();
     static void Note(std::set<std::uint32_t>& noted, std::vector<std::string>& names,
                      std::uint32_t name, const std::vector<std::string>& written);
 
     const ConversionOptions& options_;
+    const bool keepsWords_;  // the CSV takes the entities' words
+    EntityFilter filter_;
+    std::vector<EntityWords> words_;                           // [0]: an entity that says nothing
+    std::unordered_map<std::string, std::uint32_t> layerIds_;  // for the keys, when filtering
     std::vector<Block> blocks_;
     std::vector<Item> items_;  // the blocks' entities, block after block
     std::vector<StoredPolyline> polylines_;
@@ -109,8 +150,8 @@ class BlockLibrary {
     std::unordered_map<std::uint32_t, std::int32_t> blockOfName_;
     std::int32_t current_ = -1;  // the block being read
     bool polylineOpen_ = false;
-    std::unordered_map<std::uint64_t, std::uint64_t> rowsOfBlock_;       // (block, depth) -> rows
-    std::unordered_map<std::uint64_t, std::vector<Item>> writingItems_;  // (block, depth)
+    std::unordered_map<PlacedKey, std::uint64_t, PlacedKeyHash> rowsOfBlock_;
+    std::unordered_map<PlacedKey, std::vector<Item>, PlacedKeyHash> writingItems_;
     std::set<std::uint32_t> notedMissing_, notedSelfContaining_, notedTooDeep_;
 };
 

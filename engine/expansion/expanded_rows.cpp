@@ -21,8 +21,8 @@ void ExpandedRows::Reserve(std::uint64_t count) {
     taken_ += count;
 }
 
-void ExpandedRows::WriteVertex(Point3 point) {
-    WriteVertexRow(output_, point.x, point.y, point.z);
+void ExpandedRows::WriteVertex(Point3 point, bool closing) {
+    WriteVertexRow(output_, point.x, point.y, point.z, nullptr, closing);
     ++report_.rows;
 }
 
@@ -43,9 +43,9 @@ PolylineRows::PolylineRows(ExpandedRows& rows, const PolylineShape& shape,
     }
 }
 
-void PolylineRows::Emit(Point3 own) {
+void PolylineRows::Emit(Point3 own, bool closing) {
     if (elevation_) own.z = *elevation_;
-    rows_.WriteVertex(Apply(placement_, Apply(ownToWorld_, own)));
+    rows_.WriteVertex(Apply(placement_, Apply(ownToWorld_, own)), closing);
 }
 
 void PolylineRows::EmitArc(const VertexData& from, Point3 to) {
@@ -86,7 +86,7 @@ void PolylineRows::End() {
     rows_.Reserve(count);
     if (closes) {
         EmitArc(previous_, first_.point);
-        Emit(first_.point);
+        Emit(first_.point, true);
     }
     rows_.WriteSeparator();
     if (hasVertex_) {

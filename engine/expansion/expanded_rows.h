@@ -32,7 +32,13 @@ class ExpandedRows {
     // (RowLimit) when they would go beyond it. Within a Prepaid scope the
     // rows have been taken already and nothing is counted.
     void Reserve(std::uint64_t count);
-    void WriteVertex(Point3 point);
+    // The words of the rows that follow, up to the next separator row.
+    void Begin(const RowWords& words) { BeginRows(output_, words); }
+    // Whether the CSV takes an entity on layer in the given space.
+    bool Keeps(const std::string& layer, bool paperSpace) {
+        return KeepsEntity(output_, layer, paperSpace);
+    }
+    void WriteVertex(Point3 point, bool closing = false);
     void WriteSeparator();
 
     ConversionReport& report() { return report_; }
@@ -89,7 +95,7 @@ class PolylineRows {
                                std::uint64_t count, double arcTolerance);
 
   private:
-    void Emit(Point3 own);
+    void Emit(Point3 own, bool closing = false);
     void EmitArc(const VertexData& from, Point3 to);
     static bool HasArcs(const PolylineShape& shape, double arcTolerance);
 

@@ -40,6 +40,8 @@ CsvOutput& CsvOutput::operator=(CsvOutput&& other) noexcept {
         blockSize_ = std::exchange(other.blockSize_, 0);
         fill_ = std::exchange(other.fill_, 0);
         observer_ = std::exchange(other.observer_, nullptr);
+        words_ = std::move(other.words_);
+        discarding_ = std::exchange(other.discarding_, false);
     }
     return *this;
 }
@@ -59,6 +61,7 @@ void CsvOutput::PassBlock(const char* bytes) {
 }
 
 void CsvOutput::Add(const char* bytes, std::size_t size) {
+    if (discarding_) return;
     while (size >= blockSize_ - fill_) {
         const std::size_t part = blockSize_ - fill_;
         std::memcpy(buffer_.get() + fill_, bytes, part);
@@ -102,14 +105,195 @@ CsvOutput CreateCsvStandardOutput(const std::string& name, char decimalSeparator
 
 void WatchRows(CsvOutput& output, RowObserver* observer) { output.observer_ = observer; }
 
-void WriteHeaderRow(CsvOutput& output) { output.Add(kHeaderRow, sizeof kHeaderRow - 1); }
+void WriteHeaderRow(CsvOutput& output) {
+    if (!output.words_) {
+        output.Add(kHeaderRow, sizeof kHeaderRow - 1);
+        return;
+    }
+    const CsvOutput::Words& words = *output.words_;
+    std::string row;
+    if (words.byteOrderMark) row += "\xEF\xBB\xBF";
+    for (std::size_t i = 0; i < words.columns.size(); ++i) {
+        if (i != 0) row += words.fieldSeparator;
+        row += '"';
+        row += ColumnTitle(words.columns[i]);
+        row += '"';
+    }
+    row += "\r\n";
+    output.Add(row.data(), row.size());
+}
 
 void WriteSeparatorRow(CsvOutput& output) {
-    output.Add(kSeparatorRow, sizeof kSeparatorRow - 1);
+    if (!output.words_) {
+        output.Add(kSeparatorRow, sizeof kSeparatorRow - 1);
+    } else {
+        CsvOutput::Words& words = *output.words_;
+        words.inPolyline = false;
+        if (words.separatorRows) {
+            std::string& row = words.rowText;
+            row.clear();
+            for (std::size_t i = 0; i < words.columns.size(); ++i) {
+                if (i != 0) row += words.fieldSeparator;
+                row += "\"\"";
+            }
+            row += "\r\n";
+            output.Add(row.data(), row.size());
+        }
+    }
     if (output.observer_ != nullptr) output.observer_->OnSeparatorRow();
 }
 
-void WriteVertexRow(CsvOutput& output, double X, double Y, double Z, const VertexTexts* texts) {
+namespace {
+
+void AddQuoted(std::string& row, std::string_view text) {
+    row += '"';
+    for (const char c : text) {
+        if (c == '"') row += '"';
+        row += c;
+    }
+    row += '"';
+}
+
+void AddNumber(std::string& row, std::uint64_t value) {
+    char digits[20];
+    char* p = digits + sizeof digits;
+    do {
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    row.append(p, static_cast<std::size_t>(digits + sizeof digits - p));
+}
+
+}  // namespace
+
+std::size_t CsvOutput::LayerIndex(const std::string& layer) {
+    const auto [at, added] = words_->layerIndex.emplace(layer, words_->layers.size());
+    if (added) {
+        ConversionReport::Layer entry;
+        entry.name = layer;
+        entry.kept = words_->filter.KeepsLayer(layer);
+        words_->layers.push_back(std::move(entry));
+    }
+    return at->second;
+}
+
+void CsvOutput::WriteWordsRow(double X, double Y, double Z, const VertexTexts& texts,
+                              bool closing) {
+    Words& words = *words_;
+    if (!words.layerKnown) {
+        words.layer = LayerIndex(std::string(words.row.layer));
+        words.layerKnown = true;
+    }
+    ConversionReport::Layer& tally = words.layers[words.layer];
+    if (!words.inPolyline) {
+        words.inPolyline = true;
+        ++words.polyline;
+        words.vertex = 0;
+        ++tally.polylines;
+    }
+    ++tally.rows;
+    words.vertex = closing ? 1 : words.vertex + 1;
+    if (discarding_) return;
+    std::string& row = words.rowText;
+    row.clear();
+    const double values[3] = {X, Y, Z};
+    char number[kCoordinateTextRoom];
+    static const EntityWords kNoEntity{};
+    const EntityWords& entity = words.row.entity != nullptr ? *words.row.entity : kNoEntity;
+    for (std::size_t i = 0; i < words.columns.size(); ++i) {
+        if (i != 0) row += words.fieldSeparator;
+        switch (const Column column = words.columns[i]) {
+            case Column::X:
+            case Column::Y:
+            case Column::Z: {
+                const auto axis = static_cast<std::size_t>(column);
+                row.append(number, FormatCoordinateWithRoom(values[axis], texts[axis],
+                                                            decimalSeparator_, number));
+                break;
+            }
+            case Column::Layer:
+                AddQuoted(row, words.row.layer);
+                break;
+            case Column::Handle:
+                AddQuoted(row, entity.handle);
+                break;
+            case Column::Entity:
+                AddQuoted(row, EntityKindName(words.row.kind));
+                break;
+            case Column::Polyline:
+                AddNumber(row, words.polyline);
+                break;
+            case Column::Vertex:
+                AddNumber(row, words.vertex);
+                break;
+            case Column::Closed:
+                row += words.row.closed ? '1' : '0';
+                break;
+            case Column::Block:
+                AddQuoted(row, words.row.blockPath);
+                break;
+            case Column::Space:
+                AddQuoted(row, words.row.paperSpace ? "paper" : "model");
+                break;
+        }
+    }
+    row += "\r\n";
+    Add(row.data(), row.size());
+}
+
+CsvOutput::Words::Words(const ConversionOptions& options)
+    : columns(ColumnsOf(options)),
+      fieldSeparator(FieldSeparatorOf(options)),
+      separatorRows(options.separatorRows),
+      byteOrderMark(options.byteOrderMark),
+      filter(options) {}
+
+CsvOutput CreateDiscardingCsvOutput(const std::string& name) {
+    CsvOutput output;
+    output.path_ = name;
+    output.discarding_ = true;
+    return output;
+}
+
+void UseRowWords(CsvOutput& output, const ConversionOptions& options) {
+    output.words_ = std::make_unique<CsvOutput::Words>(options);
+}
+
+bool UsesRowWords(const CsvOutput& output) { return output.words_ != nullptr; }
+
+bool KeepsEverything(const CsvOutput& output) {
+    return !output.words_ || output.words_->filter.KeepsAll();
+}
+
+bool KeepsEntity(CsvOutput& output, const std::string& layer, bool paperSpace) {
+    if (!output.words_) return true;
+    output.LayerIndex(layer);
+    return output.words_->filter.Keeps(layer, paperSpace);
+}
+
+void NoteLayer(CsvOutput& output, const std::string& layer) {
+    if (output.words_) output.LayerIndex(layer);
+}
+
+void BeginRows(CsvOutput& output, const RowWords& words) {
+    if (!output.words_) return;
+    output.words_->row = words;
+    output.words_->layerKnown = false;
+}
+
+std::vector<ConversionReport::Layer> TakeLayers(CsvOutput& output) {
+    if (!output.words_) return {};
+    return std::move(output.words_->layers);
+}
+
+void WriteVertexRow(CsvOutput& output, double X, double Y, double Z, const VertexTexts* texts,
+                    bool closing) {
+    if (output.words_) {
+        static const VertexTexts kUnknown{};
+        output.WriteWordsRow(X, Y, Z, texts != nullptr ? *texts : kUnknown, closing);
+        if (output.observer_ != nullptr) output.observer_->OnVertexRow(X, Y, Z);
+        return;
+    }
     // Each text may write past its end, into the room the next one takes.
     // The row is written in the block itself where the block has that room.
     constexpr std::size_t kRowRoom = 2 * kMaxCoordinateText + 2 + kCoordinateTextRoom;
@@ -139,6 +323,10 @@ void WriteVertexRow(CsvOutput& output, double X, double Y, double Z, const Verte
 }
 
 void CloseCsvOutput(CsvOutput& output) {
+    if (output.discarding_) {
+        output.discarding_ = false;
+        return;
+    }
     if (!output.IsOpen()) {
         throw IoFailure(ConversionStep::CloseOutput, output.path_,
                         std::make_error_code(std::errc::bad_file_descriptor));

@@ -6,10 +6,15 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "engine/conversion_options.h"
 #include "engine/files/platform_files.h"
 #include "engine/numbers/number_text.h"
+#include "engine/output/entity_filter.h"
 #include "engine/row_observer.h"
+#include "engine/row_words.h"
 
 namespace vernolak {
 
@@ -35,12 +40,43 @@ class CsvOutput {
     friend void WatchRows(CsvOutput& output, RowObserver* observer);
     friend void WriteHeaderRow(CsvOutput& output);
     friend void WriteVertexRow(CsvOutput& output, double X, double Y, double Z,
-                               const VertexTexts* texts);
+                               const VertexTexts* texts, bool closing);
     friend void WriteSeparatorRow(CsvOutput& output);
     friend void CloseCsvOutput(CsvOutput& output);
+    friend CsvOutput CreateDiscardingCsvOutput(const std::string& name);
+    friend void UseRowWords(CsvOutput& output, const ConversionOptions& options);
+    friend bool UsesRowWords(const CsvOutput& output);
+    friend bool KeepsEntity(CsvOutput& output, const std::string& layer, bool paperSpace);
+    friend bool KeepsEverything(const CsvOutput& output);
+    friend void NoteLayer(CsvOutput& output, const std::string& layer);
+    friend void BeginRows(CsvOutput& output, const RowWords& words);
+    friend std::vector<ConversionReport::Layer> TakeLayers(CsvOutput& output);
 
     void Add(const char* bytes, std::size_t size);
     void PassBlock(const char* bytes);
+    void WriteWordsRow(double X, double Y, double Z, const VertexTexts& texts, bool closing);
+    std::size_t LayerIndex(const std::string& layer);
+
+    // The columns of a CSV that holds the drawing's words, its dialect and
+    // filter, the numbering of its polylines and the layers met.
+    struct Words {
+        explicit Words(const ConversionOptions& options);
+        std::vector<Column> columns;
+        char fieldSeparator = ',';
+        bool separatorRows = true;
+        bool byteOrderMark = false;
+        EntityFilter filter;
+        RowWords row{nullptr, "0", {}, EntityKind::Polyline, false, false};
+        std::string rowText;
+        bool inPolyline = false;  // a vertex row since the last separator row
+        std::uint64_t polyline = 0, vertex = 0;
+        std::size_t layer = 0;    // of the rows being written
+        bool layerKnown = false;  // layer has been looked up
+        std::vector<ConversionReport::Layer> layers;
+        std::unordered_map<std::string, std::size_t> layerIndex;
+    };
+    std::unique_ptr<Words> words_;
+    bool discarding_ = false;
 
     FileHandle file_ = kNoFile;
     std::string path_;
@@ -73,9 +109,33 @@ void WatchRows(CsvOutput& output, RowObserver* observer);
 void WriteHeaderRow(CsvOutput& output);
 // A vertex row takes the texts that the parse knew for X, Y and Z, where
 // they are still the texts of these values (see CoordinateText).
+// A closing row repeats its polyline's first vertex (its vertex number is
+// 1 again).
 void WriteVertexRow(CsvOutput& output, double X, double Y, double Z,
-                    const VertexTexts* texts = nullptr);
+                    const VertexTexts* texts = nullptr, bool closing = false);
 void WriteSeparatorRow(CsvOutput& output);
+
+// An output that writes nothing (for a run that only counts, such as the
+// layer list); failures are reported under name.
+CsvOutput CreateDiscardingCsvOutput(const std::string& name);
+
+// From now on rows are written in the columns, dialect and filter the
+// options ask for (before the header row). Without it, the rows are X, Y
+// and Z as ever, and every entity is kept.
+void UseRowWords(CsvOutput& output, const ConversionOptions& options);
+bool UsesRowWords(const CsvOutput& output);
+// Whether the filter keeps an entity on layer (as written in the CSV) in
+// the given space; the layer is noted as found.
+bool KeepsEntity(CsvOutput& output, const std::string& layer, bool paperSpace);
+// True when every entity is kept (no filter): layers need not be known.
+bool KeepsEverything(const CsvOutput& output);
+// Notes a layer as found in the drawing (its LAYER table), with no rows.
+void NoteLayer(CsvOutput& output, const std::string& layer);
+// The words of the rows that follow, up to the next separator row; the
+// texts they point to stay until then.
+void BeginRows(CsvOutput& output, const RowWords& words);
+// The layers noted, in the order first met, with their counts.
+std::vector<ConversionReport::Layer> TakeLayers(CsvOutput& output);
 
 // Passes the bytes still buffered to the file and closes it. When that last
 // write fails it raises IoFailure (CloseOutput) and leaves the file open with

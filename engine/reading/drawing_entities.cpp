@@ -2,6 +2,7 @@
 
 #include "engine/numbers/coordinate_parse.h"
 #include "engine/numbers/text_bytes.h"
+#include "engine/reading/drawing_text.h"
 #include "engine/reading/entity_readers.h"
 #include "engine/reading/group_pairs.h"
 
@@ -37,7 +38,7 @@ bool ReadGroups(PairCursor& cursor, Take&& take) {
 }
 
 bool ReadNamedBody(PairCursor& cursor, std::string& name, bool& nameTooLong, Point3& point,
-                   const auto& more) {
+                   EntityWords& words, const auto& more) {
     bool named = false;
     return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
         if (code == 2 && !named) {
@@ -46,6 +47,7 @@ bool ReadNamedBody(PairCursor& cursor, std::string& name, bool& nameTooLong, Poi
             name = BlockNameOf(value);
             return true;
         }
+        if (TakeEntityWord(code, value, words)) return true;
         if (double* target = CoordinateOf(point, code, 0)) return StoreCoordinate(value, *target);
         return more(code, value);
     });
@@ -93,6 +95,7 @@ std::string CaseBlindKey(std::string_view name) {
 
 bool ReadPolylineHeaderData(PairCursor& cursor, PolylineHeader& header) {
     return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
+        if (TakeEntityWord(code, value, header.words)) return true;
         if (code == 70) {
             header.flags |= IntegerOf(value);
             return true;
@@ -137,6 +140,7 @@ bool ReadLightweightPolylineData(PairCursor& cursor, LightweightPolylineData& po
                 polyline.flags |= IntegerOf(value);
                 return true;
             default:
+                if (TakeEntityWord(code, value, polyline.words)) return true;
                 break;
         }
         if (double* target = CoordinateOf(polyline.extrusion, code, 200)) {
@@ -148,7 +152,7 @@ bool ReadLightweightPolylineData(PairCursor& cursor, LightweightPolylineData& po
 
 bool ReadInsertData(PairCursor& cursor, InsertData& insert) {
     InsertPlacement& placement = insert.placement;
-    return ReadNamedBody(cursor, insert.name, insert.nameTooLong, placement.insertion,
+    return ReadNamedBody(cursor, insert.name, insert.nameTooLong, placement.insertion, insert.words,
                          [&](std::int32_t code, const DxfLine& value) {
                              switch (code) {
                                  case 41:
@@ -179,8 +183,9 @@ bool ReadInsertData(PairCursor& cursor, InsertData& insert) {
                          });
 }
 
-bool ReadSplineData(PairCursor& cursor, SplineData& spline) {
+bool ReadSplineData(PairCursor& cursor, SplineData& spline, EntityWords& words) {
     return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
+        if (TakeEntityWord(code, value, words)) return true;
         switch (code) {
             case 70:
                 spline.flags = IntegerOf(value);
@@ -215,7 +220,8 @@ bool ReadSplineData(PairCursor& cursor, SplineData& spline) {
 }
 
 bool ReadBlockHeader(PairCursor& cursor, BlockHeader& block) {
-    return ReadNamedBody(cursor, block.name, block.nameTooLong, block.base,
+    EntityWords unused;
+    return ReadNamedBody(cursor, block.name, block.nameTooLong, block.base, unused,
                          [](std::int32_t, const DxfLine&) { return true; });
 }
 

@@ -52,7 +52,8 @@ bool ReadPolylineHeaderData(PairCursor& cursor, PolylineHeader& header);
 bool ReadVertexData(PairCursor& cursor, VertexData& vertex);
 bool ReadLightweightPolylineData(PairCursor& cursor, LightweightPolylineData& polyline);
 bool ReadInsertData(PairCursor& cursor, InsertData& insert);
-bool ReadSplineData(PairCursor& cursor, SplineData& spline);
+// The spline's layer, handle and space go to words.
+bool ReadSplineData(PairCursor& cursor, SplineData& spline, EntityWords& words);
 bool ReadBlockHeader(PairCursor& cursor, BlockHeader& block);
 // Passes over the groups of an entity.
 bool SkipEntity(PairCursor& cursor);

@@ -3,20 +3,33 @@
 namespace vernolak {
 
 bool ReadDrawingHeader(PairCursor& cursor, DrawingHeader& header) {
-    std::string* variable = nullptr;  // the variable whose value comes next
+    DrawingHeaderScan scan;
     while (cursor.Next()) {
-        const std::int32_t code = cursor.code();
-        if (code == 0) return true;
-        if (code == 9) {
-            variable = nullptr;
-            if (NamesEntity(cursor.value(), "$ACADVER")) variable = &header.acadVersion;
-            if (NamesEntity(cursor.value(), "$DWGCODEPAGE")) variable = &header.codePage;
-        } else if (variable != nullptr) {
-            *variable = BlockNameOf(cursor.value());
-            variable = nullptr;
+        if (cursor.code() == 0) {
+            header = scan.header();
+            return true;
         }
+        scan.OnPair(cursor.code(), cursor.value());
     }
+    header = scan.header();
     return false;
+}
+
+bool DrawingHeaderScan::OnPair(std::int32_t code, const DxfLine& value) {
+    if (code == 0) {
+        awaiting_ = nullptr;
+        return false;
+    }
+    if (code == 9) {
+        awaiting_ = nullptr;
+        if (NamesEntity(value, "$ACADVER")) awaiting_ = &header_.acadVersion;
+        if (NamesEntity(value, "$DWGCODEPAGE")) awaiting_ = &header_.codePage;
+        return false;
+    }
+    if (awaiting_ == nullptr) return false;
+    *awaiting_ = BlockNameOf(value);
+    awaiting_ = nullptr;
+    return true;
 }
 
 CodePage DrawingCodePage(const DrawingHeader& header, const ConversionOptions& options) {

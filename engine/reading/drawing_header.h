@@ -21,6 +21,19 @@ struct DrawingHeader {
 // taken as empty.
 bool ReadDrawingHeader(PairCursor& cursor, DrawingHeader& header);
 
+// The same variables taken from the pairs as they pass, for a reading that
+// does not go by sections.
+class DrawingHeaderScan {
+  public:
+    // True when the pair gave a variable's value.
+    bool OnPair(std::int32_t code, const DxfLine& value);
+    const DrawingHeader& header() const { return header_; }
+
+  private:
+    DrawingHeader header_;
+    std::string* awaiting_ = nullptr;
+};
+
 // The code page of the drawing's texts: the one the options give, else
 // UTF-8 from AutoCAD 2007 on, else the one $DWGCODEPAGE names, else
 // kDefaultDrawingCodePage.

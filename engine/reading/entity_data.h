@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/geometry/transforms.h"
+#include "engine/row_words.h"
 
 namespace vernolak {
 
@@ -16,6 +17,7 @@ struct PolylineHeader {
     std::int32_t flags = 0;  // group 70, every value that parses OR-ed together
     Point3 elevationPoint;   // 10/20/30; its Z is the elevation of a 2D polyline
     Point3 extrusion{0.0, 0.0, 1.0};
+    EntityWords words;
 };
 
 // A 2D polyline: none of the 3D polyline, 3D mesh and polyface flags.
@@ -30,6 +32,7 @@ struct LightweightPolylineData {
     std::int32_t flags = 0;
     Point3 extrusion{0.0, 0.0, 1.0};
     std::vector<VertexData> vertices;
+    EntityWords words;
 };
 
 struct InsertData {
@@ -38,6 +41,7 @@ struct InsertData {
     InsertPlacement placement;  // its base point is the block's, filled in later
     std::int32_t columns = 1, rows = 1;
     double columnSpacing = 0.0, rowSpacing = 0.0;
+    EntityWords words;
 };
 
 struct BlockHeader {

@@ -1,6 +1,7 @@
 #include "engine/reading/entity_readers.h"
 
 #include "engine/numbers/coordinate_parse.h"
+#include "engine/reading/drawing_text.h"
 #include "engine/reading/group_pairs.h"
 
 namespace vernolak {
@@ -52,7 +53,7 @@ bool IsBulge(const DxfLine& ValueLine) {
 }  // namespace
 
 void ReadPolylineHeader(DxfInput& input, bool& PolylineClosed, DxfLine& CodeLine,
-                        DxfLine& ValueLine) {
+                        DxfLine& ValueLine, EntityWords* words) {
     PolylineClosed = false;
     try {
         while (!AtEndOfInput(input)) {
@@ -60,6 +61,7 @@ void ReadPolylineHeader(DxfInput& input, bool& PolylineClosed, DxfLine& CodeLine
             const std::int32_t code = ParseGroupCode(CodeLine);
             if (code == 0) return;
             if (code == 70 && ClosesPolyline(ValueLine)) PolylineClosed = true;
+            if (words != nullptr) TakeEntityWord(code, ValueLine, *words);
         }
     } catch (...) {
         // A failure ends the header quietly; if it lasts, the run meets it at
@@ -123,6 +125,8 @@ bool LightweightPolylineReader::ReadNextVertex(double& X, double& Y, double& Z,
                 if (ClosesPolyline(ValueLine_)) closed_ = true;
             } else if (code == 42) {
                 if (vertexStarted_ && IsBulge(ValueLine_)) ++bulges_;
+            } else if (words_ != nullptr) {
+                TakeEntityWord(code, ValueLine_, *words_);
             }
         }
     } catch (...) {

@@ -10,6 +10,7 @@
 
 #include "engine/numbers/number_text.h"
 #include "engine/reading/input_lines.h"
+#include "engine/row_words.h"
 
 namespace vernolak {
 
@@ -21,9 +22,10 @@ bool StoreCoordinate(const DxfLine& ValueLine, double& target);
 // The same, keeping the value's CSV text in text where the parse knows it.
 bool StoreCoordinate(const DxfLine& ValueLine, double& target, CoordinateText& text);
 
-// Sets PolylineClosed when a group 70 value parses to an odd integer.
+// Sets PolylineClosed when a group 70 value parses to an odd integer. When
+// words is given, it takes the header's layer, handle and space.
 void ReadPolylineHeader(DxfInput& input, bool& PolylineClosed, DxfLine& CodeLine,
-                        DxfLine& ValueLine);
+                        DxfLine& ValueLine, EntityWords* words = nullptr);
 
 // Sets X, Y and Z from groups 10, 20 and 30 (zero when absent or unparsable).
 // An overflowing coordinate ends the reader with that coordinate unchanged.
@@ -53,8 +55,10 @@ void ReadVertex(DxfInput& input, double& X, double& Y, double& Z, DxfLine& CodeL
 // absorbing of failures.
 class LightweightPolylineReader {
   public:
-    LightweightPolylineReader(DxfInput& input, DxfLine& CodeLine, DxfLine& ValueLine)
-        : input_(input), CodeLine_(CodeLine), ValueLine_(ValueLine) {}
+    // When words is given, it takes the entity's layer, handle and space.
+    LightweightPolylineReader(DxfInput& input, DxfLine& CodeLine, DxfLine& ValueLine,
+                              EntityWords* words = nullptr)
+        : input_(input), CodeLine_(CodeLine), ValueLine_(ValueLine), words_(words) {}
 
     // Reads on to the end of the next vertex and returns it; false once the
     // entity has no further vertex. When texts is given, it gets the CSV
@@ -72,6 +76,7 @@ class LightweightPolylineReader {
     DxfInput& input_;
     DxfLine& CodeLine_;
     DxfLine& ValueLine_;
+    EntityWords* words_;
     double X_ = 0.0, Y_ = 0.0, Z_ = 0.0;  // the vertex being read
     double elevation_ = 0.0;
     VertexTexts texts_;  // of X_, Y_ and Z_

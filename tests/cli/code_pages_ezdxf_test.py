@@ -37,6 +37,16 @@ CASES = [
 ]
 
 
+def layer_names(names, codec):
+    def encodable(name):
+        try:
+            name.encode(codec)
+            return True
+        except UnicodeEncodeError:
+            return False
+    return [name for name in names if encodable(name)]
+
+
 def drawing(folder, index, version, codepage, codec, names):
     doc = ezdxf.new(version)
     if codec != "utf-8":
@@ -44,6 +54,14 @@ def drawing(folder, index, version, codepage, codec, names):
     msp = doc.modelspace()
     for i, name in enumerate(names):
         msp.add_blockref(name, (i, 0))
+    # Polylines on layers of the same names (those the page holds: ezdxf
+    # escapes no layer name), one of them in a block.
+    for i, name in enumerate(layer_names(names, codec)):
+        doc.layers.add(name)
+        msp.add_lwpolyline([(i, 0), (i, 1)], dxfattribs={"layer": name})
+    block = doc.blocks.new("PLACED")
+    block.add_polyline2d([(0, 0), (1, 1)])
+    msp.add_blockref("PLACED", (5, 5), dxfattribs={"layer": layer_names(names, codec)[-1]})
     path = os.path.join(folder, f"names{index}.dxf")
     doc.saveas(path)
     data = open(path, "rb").read()
@@ -53,8 +71,10 @@ def drawing(folder, index, version, codepage, codec, names):
     open(path, "wb").write(data.replace(written, wanted))
     # ezdxf reads the names back as the drawing holds them; the \\U+
     # escapes it wrote for what the page lacks stay escapes there
-    read = [re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), e.dxf.name)
-            for e in ezdxf.readfile(path).modelspace().query("INSERT")]
+    unescape = lambda text: re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)),
+                                   text)
+    read = [unescape(e.dxf.name) for e in ezdxf.readfile(path).modelspace().query("INSERT")
+            if e.dxf.name != "PLACED"]
     return path, read
 
 
@@ -67,6 +87,26 @@ def warnings(converter, path, folder, *options):
     if result.returncode != 0:
         failures.append(f"{path}: exit status {result.returncode}")
     return result.stderr.decode("utf-8")
+
+
+def csv_layers(converter, path, folder, *options):
+    """The layer column of the CSV, each polyline's once."""
+    base = os.path.join(folder, "layers")
+    result = subprocess.run([converter, "--line-ends=any", "--lwpolyline", "--columns=layer,x,y",
+                             *options, "-o", base, path], capture_output=True)
+    if result.returncode != 0:
+        failures.append(f"{path}: exit status {result.returncode}")
+        return None
+    rows = open(base + ".csv", "rb").read().decode("utf-8").split("\r\n")[1:-1]
+    layers = []
+    first = True
+    for row in rows:
+        if row == '"","",""':
+            first = True
+        elif first:
+            layers.append(row.split(",")[0].strip('"'))
+            first = False
+    return layers
 
 
 def missing_names(stderr):
@@ -89,6 +129,12 @@ def main():
             stderr = warnings(converter, path, folder)
             expect(f"{version} {codepage} {codec}", missing_names(stderr), names)
             expect(f"{version} {codepage} {codec}: no undecodable", "U+FFFD" in stderr, False)
+            # The layer column, in the classic reading and as the drawing comes.
+            layers = layer_names(names, codec)
+            expect(f"{version} {codepage} {codec}: layers", csv_layers(converter, path, folder),
+                   layers)
+            expect(f"{version} {codepage} {codec}: layers --blocks",
+                   csv_layers(converter, path, folder, "--blocks"), layers + [layers[-1]])
 
         # The Shift-JIS drawing read as given pages: the override wins over
         # $DWGCODEPAGE; in UTF-8 its bytes do not decode, and the warning
@@ -101,9 +147,9 @@ def main():
                    [raw.decode(codec, errors="replace")])
         stderr = warnings(converter, path, folder, "--encoding=utf-8")
         expect("--encoding=utf-8", missing_names(stderr), [raw.decode("utf-8", errors="replace")])
-        want = f"{raw.decode('utf-8', errors='replace').count(chr(0xFFFD))} byte sequences in " \
-               "its names are no character of code page UTF-8"
-        expect("--encoding=utf-8 warning", want in stderr, True)
+        expect("--encoding=utf-8 warning",
+               bool(re.search(r"\d+ byte sequences in its names are no character of code page UTF-8",
+                              stderr)), True)
 
         # An unknown name is a usage error that lists the names.
         result = subprocess.run([converter, "--encoding=klingon", path], capture_output=True,

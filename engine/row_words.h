@@ -1,0 +1,89 @@
+// What a row carries beside its coordinates: the columns a CSV may hold, and
+// the words of the entity that a row comes from (its layer, handle, kind and
+// space), with where it stands (its polyline's closed flag, the blocks that
+// place it). One home for them, so that the reading fills them in, the
+// expansion passes them on and the output writes them without any of them
+// reaching back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vernolak {
+
+// The columns of a CSV, in the order the user may name them.
+enum class Column : std::uint8_t {
+    X,
+    Y,
+    Z,
+    Layer,
+    Handle,
+    Entity,
+    Polyline,
+    Vertex,
+    Closed,
+    Block,
+    Space,
+};
+inline constexpr std::size_t kColumnCount = 11;
+
+// The kinds of entity that write rows.
+enum class EntityKind : std::uint8_t { Polyline, LightweightPolyline, Spline };
+
+// The spaces an entity may stand in; Both keeps every entity (a filter).
+enum class SpaceFilter : std::uint8_t { Both, Model, Paper };
+
+// What an entity says of itself beside its geometry, as read: its layer
+// (group 8, "0" where it names none), its handle (group 5, empty where it
+// has none) and its space (group 67 is 1 in paper space). The texts are
+// already in the form the CSV takes.
+struct EntityWords {
+    std::string layer = "0";
+    std::string handle;
+    bool paperSpace = false;
+};
+
+// The words of the rows of one polyline or spline as they are written: the
+// entity's own, the layer that counts for it (inside a block, an entity on
+// layer 0 takes the layer of the reference that places it), and the names
+// of the blocks that place it, the outermost first, joined by '/'.
+struct RowWords {
+    const EntityWords* entity = nullptr;
+    std::string_view layer;
+    std::string_view blockPath;
+    EntityKind kind = EntityKind::Polyline;
+    bool closed = false;
+    bool paperSpace = false;
+};
+
+// The name a column takes on the command line ("layer") and in the CSV's
+// header row ("Layer"); a Column from a name in any letter case, false for
+// none.
+std::string_view ColumnName(Column column);
+std::string_view ColumnTitle(Column column);
+bool ColumnOfName(std::string_view name, Column& column);
+
+// What is wrong with a list of column names.
+enum class ColumnListFault : std::uint8_t {
+    None,
+    Unknown,      // a name that is no column (in offending)
+    Repeated,     // a column named twice (in offending)
+    NoRowColumn,  // empty, or none of x, y, z, entity, polyline, vertex: its
+                  // rows could look like separator rows
+};
+
+// The columns of a comma-separated list of names (blanks around them and
+// letter case do not matter).
+ColumnListFault ParseColumnList(std::string_view text, std::vector<Column>& columns,
+                                std::string& offending);
+
+// The patterns of a comma-separated list, blanks around each dropped, empty
+// ones left out.
+std::vector<std::string> SplitLayerPatterns(std::string_view text);
+
+// "POLYLINE", "LWPOLYLINE" or "SPLINE".
+std::string_view EntityKindName(EntityKind kind);
+
+}  // namespace vernolak
