@@ -282,7 +282,7 @@ def test_corpus(converter, corpus, folder):
             return handle if re.search(pattern, entities, re.IGNORECASE) else ""
 
         # ezdxf decodes the names in the drawing's code page as the converter
-        # does, but leaves the \\U+ escapes of what the page lacks as written.
+        # does, but leaves the \U+ escapes of what the page lacks as written.
         unescape = lambda text: re.sub(r"\\U\+([0-9A-Fa-f]{4})",
                                        lambda m: chr(int(m.group(1), 16)), text)
         expected = [(unescape(w[0]), written_handle(w[1]), w[2])
