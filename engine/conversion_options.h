@@ -202,8 +202,9 @@ struct ConversionReport {
     std::vector<Layer> layers;
     bool layerFilter = false;   // the options keep or leave out layers by pattern
     bool entityFilter = false;  // the options keep only some entities (layers or space)
-    // The code page of the drawing's texts (the reading as it comes reads
-    // the header that names it), and what decoding them met: the texts the
+    // The code page of the drawing's texts (from its header, which the
+    // reading as it comes reads, and the classic reading when the CSV takes
+    // the drawing's words), and what decoding them met: the texts the
     // report and the CSV take from the drawing (block names, layer names)
     // are UTF-8, each byte sequence that is no character of the page a
     // U+FFFD. Decode with DecodeDrawingText(bytes, codePage, decoding).
