@@ -10,6 +10,7 @@
 #include "engine/files/platform_files.h"
 #include "engine/numbers/coordinate_parse.h"
 #include "engine/numbers/extended.h"
+#include "engine/text/code_pages.h"
 #include "paths/path_names.h"
 
 namespace vernolak::cli {
@@ -201,6 +202,14 @@ constexpr Option kOptions[] = {
     {"", "--points", false,
      [](Parsing& parsing, std::string_view) {
          parsing.arguments.options.points = true;
+         return ParseResult::Run;
+     }},
+    {"", "--encoding", true,
+     [](Parsing& parsing, std::string_view value) {
+         parsing.arguments.options.encoding = CodePageNamed(value);
+         if (!parsing.arguments.options.encoding) {
+             return parsing.Refuse(Text::EncodingValue, {KnownCodePageNames()});
+         }
          return ParseResult::Run;
      }},
     {"", "--max-rows", true,

@@ -366,6 +366,10 @@ class Batch {
             case DrawingWarning::FilterKeptNothing:
                 return Format(language_, Text::WarningFilterKeptNothing,
                               {name, FilterText(arguments_.options)});
+            case DrawingWarning::UndecodableTexts:
+                return Format(language_, Text::WarningUndecodableTexts,
+                              {name, std::to_string(report.decoding.undecodable),
+                               CodePageName(report.codePage)});
         }
         return {};
     }

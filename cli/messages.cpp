@@ -15,13 +15,13 @@ struct Entry {
 constexpr std::string_view kUsageEnglish =
     "usage: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [--lwpolyline]\n"
     "                        [--blocks] [--world] [--arcs=TOLERANCE] [--splines=TOLERANCE]\n"
-    "                        [--lines] [--points] [--max-rows=N]\n"
+    "                        [--lines] [--points] [--max-rows=N] [--encoding=NAME]\n"
     "                        [-o BASE | --output-dir=DIR]\n"
     "                        [-j N] [--block-size=BYTES] [-v] [-q] INPUT...\n";
 constexpr std::string_view kUsageJapanese =
     "使い方: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [--lwpolyline]\n"
     "                         [--blocks] [--world] [--arcs=TOLERANCE] [--splines=TOLERANCE]\n"
-    "                         [--lines] [--points] [--max-rows=N]\n"
+    "                         [--lines] [--points] [--max-rows=N] [--encoding=NAME]\n"
     "                         [-o BASE | --output-dir=DIR]\n"
     "                         [-j N] [--block-size=BYTES] [-v] [-q] INPUT...\n";
 
@@ -68,6 +68,13 @@ constexpr std::string_view kHelpEnglish =
     "  --max-rows=N           with --blocks, --arcs or --splines, refuse a drawing\n"
     "                         whose CSV would hold more than N rows (default\n"
     "                         100000000), counted before anything is written\n"
+    "  --encoding=NAME        read the drawing's names (layers, blocks) in the code\n"
+    "                         page NAME: ANSI_874, ANSI_932, ANSI_936, ANSI_949,\n"
+    "                         ANSI_950, ANSI_1250 to ANSI_1258, ANSI_1361, UTF-8, or\n"
+    "                         cp932, shift_jis, gbk, big5, euc-kr, cp1251 and the\n"
+    "                         like; default: the drawing's $DWGCODEPAGE before\n"
+    "                         AutoCAD 2007 ($ACADVER below AC1021; ANSI_1252 when\n"
+    "                         missing or unknown), UTF-8 from then on\n"
     "  -o BASE                write BASE.csv (one INPUT only); -o - writes the CSV\n"
     "                         to standard output\n"
     "  --output-dir=DIR       write each CSV into DIR under its drawing's name\n"
@@ -93,8 +100,9 @@ constexpr std::string_view kHelpEnglish =
     "lightweight polylines left out without --lwpolyline, block references whose\n"
     "blocks hold polylines left out without --blocks, splines left out without\n"
     "--splines, references to missing blocks, blocks that contain themselves,\n"
-    "references nested too deep, splines with fit points only, and splines that\n"
-    "cannot be read.\n"
+    "references nested too deep, splines with fit points only, splines that\n"
+    "cannot be read, and names with bytes that are no character of the drawing's\n"
+    "code page (written as U+FFFD).\n"
     "\n"
     "Each CSV is written into a temporary file beside it and replaces the older\n"
     "file only once whole: a failure or a stop leaves the older CSV as it was.\n"
@@ -149,6 +157,13 @@ constexpr std::string_view kHelpJapanese =
     "  --max-rows=N           --blocks、--arcs、--splines のとき、CSVの行数がNを超える\n"
     "                         図面は変換しません（既定値は100000000）。書き出す前に\n"
     "                         数えます\n"
+    "  --encoding=NAME        図面の名前（画層、ブロック）をコードページ NAME として\n"
+    "                         読み込みます。ANSI_874、ANSI_932、ANSI_936、ANSI_949、\n"
+    "                         ANSI_950、ANSI_1250～ANSI_1258、ANSI_1361、UTF-8、または\n"
+    "                         cp932、shift_jis、gbk、big5、euc-kr、cp1251 などです。\n"
+    "                         既定値は、AutoCAD 2007より前の図面（$ACADVER が AC1021\n"
+    "                         未満）では $DWGCODEPAGE（ないか不明のときは ANSI_1252）、\n"
+    "                         それ以降は UTF-8 です\n"
     "  -o BASE                BASE.csv に書き出します（INPUTは1つだけ）。-o - の場合は\n"
     "                         CSVを標準出力に書き出します\n"
     "  --output-dir=DIR       各CSVを、元の図面の名前でフォルダーDIRに書き出します\n"
@@ -173,7 +188,8 @@ constexpr std::string_view kHelpJapanese =
     "--lwpolyline なしで変換しなかった軽量ポリライン、--blocks なしで展開しなかった\n"
     "ポリラインを含むブロックの参照、--splines なしで変換しなかったスプライン、\n"
     "存在しないブロックへの参照、自分自身を含むブロック、深すぎる入れ子の参照、\n"
-    "フィット点しかないスプライン、読み取れないスプライン。\n"
+    "フィット点しかないスプライン、読み取れないスプライン、図面のコードページの文字で\n"
+    "ないバイトを含む名前（U+FFFD に置き換えます）。\n"
     "\n"
     "CSVはまず同じフォルダーの一時ファイルに書き出し、全体を書き終えてから元の\n"
     "ファイルと置き換えます。失敗や中断のときは元のCSVがそのまま残ります。\n"
@@ -231,6 +247,8 @@ constexpr Entry kEntries[] = {
      "{0} には画層のパターンを1つ以上指定して下さい"},
     {Text::SpaceValue, "--space takes model or paper",
      "--space には model か paper を指定して下さい"},
+    {Text::EncodingValue, "--encoding takes the name of a code page: {0}",
+     "--encoding にはコードページの名前を指定して下さい: {0}"},
     {Text::UnknownOption, "unknown option {0}", "{0} というオプションはありません"},
     {Text::NoInput, "no INPUT given", "INPUTが指定されていません"},
     {Text::EmptyInput, "an empty INPUT names no drawing", "空のINPUTは図面を指しません"},
@@ -324,6 +342,12 @@ constexpr Entry kEntries[] = {
     {Text::WarningFilterKeptNothing,
      "warning: {0}: the filter ({1}) keeps no entity; the CSV holds the header row only",
      "警告: {0}: 絞り込み（{1}）に合う図形がありません。CSVには見出し行だけを書き出しました"},
+    {Text::WarningUndecodableTexts,
+     "warning: {0}: {1} byte {1|sequence|sequences} in its names {1|is|are} no character of "
+     "code page {2} and {1|was|were} written as U+FFFD; --encoding=NAME reads the names in "
+     "another code page",
+     "警告: {0}: 名前の中の{1}か所のバイト列はコードページ {2} の文字ではないため、U+FFFD に"
+     "置き換えました。--encoding=NAME で別のコードページとして読み込めます"},
     {Text::LayerListHeader, "Layer\tPolylines\tRows", "画層\tポリライン\t行"},
     {Text::LayerListDrawing, "{0}:", "{0}："},
 

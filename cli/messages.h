@@ -34,6 +34,7 @@ enum class Text {
     FieldSeparatorIsDecimal,
     LayerPatternsEmpty,
     SpaceValue,
+    EncodingValue,
     UnknownOption,
     NoInput,
     EmptyInput,
@@ -73,6 +74,7 @@ enum class Text {
     WarningUnreadableSplines,
     WarningLayersKept,
     WarningFilterKeptNothing,
+    WarningUndecodableTexts,
     // The layer list.
     LayerListHeader,
     LayerListDrawing,

@@ -15,6 +15,7 @@
 #include "engine/row_observer.h"
 #include "engine/row_words.h"
 #include "engine/text/code_pages.h"
+#include "engine/text/drawing_text.h"
 
 namespace vernolak {
 
@@ -217,12 +218,14 @@ struct ConversionReport {
     std::vector<Layer> layers;
     bool layerFilter = false;   // the options keep or leave out layers by pattern
     bool entityFilter = false;  // the options keep only some entities (layers or space)
-
-    // The code page the drawing's texts were read in (the reading as it
-    // comes reads the header that names it), and the byte sequences of
-    // those texts that were no character of it, each written as U+FFFD.
+    // The code page of the drawing's texts (from its header, which the
+    // reading as it comes reads, and the classic reading when the CSV takes
+    // the drawing's words), and what decoding them met: the texts the
+    // report and the CSV take from the drawing (block names, layer names)
+    // are UTF-8, each byte sequence that is no character of the page a
+    // U+FFFD. Decode with DecodeDrawingText(bytes, codePage, decoding).
     CodePage codePage = kDefaultDrawingCodePage;
-    std::uint64_t undecodableTexts = 0;
+    DecodeStats decoding;
 };
 
 // A short English phrase for a step, such as "cannot create the output".

@@ -12,6 +12,7 @@
 #include "engine/output/csv_output.h"
 #include "engine/reading/block_census.h"
 #include "engine/reading/drawing_entities.h"
+#include "engine/reading/drawing_header.h"
 #include "engine/reading/drawing_text.h"
 #include "engine/reading/entity_readers.h"
 #include "engine/reading/group_pairs.h"
@@ -30,15 +31,23 @@ struct Vertex {
 // census learns which blocks hold polylines. Returns true when it stopped at
 // ENTITIES.
 bool ScanToEntities(DxfInput& input, DxfLine& CodeLine, DxfLine& ValueLine, BlockCensus& census,
-                    CsvOutput& output) {
+                    CsvOutput& output, const ConversionOptions& options, ConversionReport& report) {
+    // A CSV that takes the drawing's words takes their code page from the
+    // header, which comes before any name.
     const bool listsLayers = UsesRowWords(output);
     LayerTableNames layerTable;
     std::string layer;
+    DrawingHeaderScan header;
     for (;;) {
         ReadGroupPair(input, CodeLine, ValueLine);
         const std::int32_t code = ParseGroupCode(CodeLine);
         census.OnPair(code, ValueLine);
-        if (listsLayers && layerTable.OnPair(code, ValueLine, layer)) NoteLayer(output, layer);
+        if (listsLayers && header.OnPair(code, ValueLine)) {
+            report.codePage = DrawingCodePage(header.header(), options);
+        }
+        if (listsLayers && layerTable.OnPair(code, ValueLine, layer)) {
+            NoteLayer(output, DrawingText(layer, report));
+        }
         if (code == 2 && ValueHasKeyword(ValueLine, "ENTITIES")) return true;
         if (code == 0 && ValueHasKeyword(ValueLine, "EOF")) return false;
         if (AtEndOfInput(input)) return false;
@@ -68,8 +77,9 @@ struct ClassicWords {
     EntityWords words;
     bool kept = true;
 
-    // The header just read opens a polyline of these words.
-    void Begin(CsvOutput& output, EntityKind kind, bool closed) {
+    // The header just read opens a polyline of these words, decoded here.
+    void Begin(CsvOutput& output, EntityKind kind, bool closed, ConversionReport& report) {
+        DecodeEntityWords(words, report);
         kept = KeepsEntity(output, words.layer, words.paperSpace);
         RowWords row;
         row.entity = &words;
@@ -123,7 +133,7 @@ void ConvertLightweightPolylineWithWords(DxfInput& input, CsvOutput& output, Dxf
         vertices.push_back(vertex);
     }
     report.bulges += reader.Bulges();
-    words.Begin(output, EntityKind::LightweightPolyline, reader.Closed());
+    words.Begin(output, EntityKind::LightweightPolyline, reader.Closed(), report);
     if (!words.kept) return;
     for (const Vertex& row : vertices) {
         WriteVertexRow(output, row.X, row.Y, row.Z, &row.texts);
@@ -218,7 +228,7 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
             if (words.used) {
                 words.words = EntityWords();
                 ReadPolylineHeader(input, PolylineClosed, CodeLine, ValueLine, &words.words);
-                words.Begin(output, EntityKind::Polyline, PolylineClosed);
+                words.Begin(output, EntityKind::Polyline, PolylineClosed, report);
             } else {
                 ReadPolylineHeader(input, PolylineClosed, CodeLine, ValueLine);
             }
@@ -272,6 +282,7 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
                                            const ConversionOptions& options) {
     const ExtendedArithmeticScope arithmetic;
     ConversionReport report;
+    report.codePage = options.encoding.value_or(kDefaultDrawingCodePage);
     const std::string CsvPath = options.outputToStandardOutput ? CsvBasePath : CsvBasePath + ".csv";
     DxfInput input;
     CsvOutput output;
@@ -307,7 +318,7 @@ ConversionReport ConvertDxfToCsvWithReport(const std::string& DxfPath,
         } else {
             BlockCensus census(options.lightweightPolylines, false);
             report.entitiesSectionFound =
-                ScanToEntities(input, CodeLine, ValueLine, census, output);
+                ScanToEntities(input, CodeLine, ValueLine, census, output, options, report);
             RunEntityLoop(input, output, CodeLine, ValueLine, options, report, census);
         }
         // A request that came after the last read still keeps the file from

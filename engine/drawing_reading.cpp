@@ -6,6 +6,7 @@
 #include "engine/expansion/expanded_rows.h"
 #include "engine/reading/block_census.h"
 #include "engine/reading/drawing_entities.h"
+#include "engine/reading/drawing_header.h"
 #include "engine/reading/drawing_text.h"
 
 namespace vernolak {
@@ -39,7 +40,10 @@ bool HasBulge(const VertexData& vertex) {
 
 // Reads the entities of a section up to its ENDSEC (or the next SECTION or
 // EOF, left in the cursor for the caller); false at the end of the input.
-bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionOptions& options) {
+// The words of each entity are decoded as read, before either sink sees
+// them.
+bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionOptions& options,
+                         ConversionReport& report) {
     bool more = cursor.Next();
     bool polylineOpen = false;
     std::int32_t polylineFlags = 0;
@@ -72,12 +76,14 @@ bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionO
             PolylineHeader header;
             more = ReadPolylineHeaderData(cursor, header);
             polylineFlags = header.flags;
+            DecodeEntityWords(header.words, report);
             sink.BeginPolyline(header);
             polylineOpen = true;
         } else if (NamesEntity(name, "LWPOLYLINE")) {
             if (options.lightweightPolylines) {
                 LightweightPolylineData polyline;
                 more = ReadLightweightPolylineData(cursor, polyline);
+                DecodeEntityWords(polyline.words, report);
                 sink.AddLightweightPolyline(polyline);
             } else {
                 sink.SkipLightweightPolyline();
@@ -86,12 +92,14 @@ bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionO
         } else if (NamesEntity(name, "INSERT")) {
             InsertData insert;
             more = ReadInsertData(cursor, insert);
+            DecodeEntityWords(insert.words, report);
             sink.AddInsert(insert);
         } else if (NamesEntity(name, "SPLINE")) {
             if (options.splineTolerance > 0.0) {
                 SplineData spline;
                 EntityWords words;
                 more = ReadSplineData(cursor, spline, words);
+                DecodeEntityWords(words, report);
                 sink.AddSpline(std::move(spline), words);
             } else {
                 sink.SkipSpline();
@@ -343,10 +351,12 @@ void ReadDrawingAsItComes(DxfInput& input, CsvOutput& output, const ConversionOp
     const bool listsLayers = UsesRowWords(output);
     LayerTableNames layerTable;
     std::string layer;
+    bool headerRead = false;
+    report.codePage = DrawingCodePage(DrawingHeader(), options);
     bool more = cursor.Next();
     while (more) {
         if (listsLayers && layerTable.OnPair(cursor.code(), cursor.value(), layer)) {
-            NoteLayer(output, layer);
+            NoteLayer(output, DrawingText(layer, report));
         }
         if (cursor.code() != 0 || !NamesEntity(cursor.value(), "SECTION")) {
             if (cursor.code() == 0 && NamesEntity(cursor.value(), "EOF")) break;
@@ -355,17 +365,29 @@ void ReadDrawingAsItComes(DxfInput& input, CsvOutput& output, const ConversionOp
         }
         more = cursor.Next();
         if (!more || cursor.code() != 2) continue;
-        if (NamesEntity(cursor.value(), "BLOCKS") && !report.entitiesSectionFound) {
+        if (NamesEntity(cursor.value(), "HEADER") && !headerRead) {
+            headerRead = true;
+            DrawingHeader header;
+            more = ReadDrawingHeader(cursor, header);
+            report.codePage = DrawingCodePage(header, options);
+        } else if (NamesEntity(cursor.value(), "BLOCKS") && !report.entitiesSectionFound) {
             BlocksSink sink(library ? &*library : nullptr, census, report);
-            more = ReadSectionEntities(cursor, sink, options);
+            more = ReadSectionEntities(cursor, sink, options, report);
         } else if (NamesEntity(cursor.value(), "ENTITIES") && !report.entitiesSectionFound) {
             report.entitiesSectionFound = true;
             if (library && !blocksFinished) library->Finish();
             blocksFinished = true;
             EntitiesSink sink(rows, library ? &*library : nullptr, census, input);
-            more = ReadSectionEntities(cursor, sink, options);
+            more = ReadSectionEntities(cursor, sink, options, report);
         } else {
             more = cursor.Next();
+        }
+    }
+    // The names were compared as written; the user reads them decoded.
+    for (std::vector<std::string>* names :
+         {&report.missingBlocks, &report.selfContainingBlocks, &report.blocksNestedTooDeep}) {
+        for (std::string& name : *names) {
+            name = DecodeDrawingText(name, report.codePage, report.decoding);
         }
     }
 }

@@ -32,6 +32,7 @@ std::vector<DrawingWarning> DrawingWarnings(const ConversionReport& report) {
     if (report.entityFilter && report.rows == 0) {
         warnings.push_back(DrawingWarning::FilterKeptNothing);
     }
+    if (report.decoding.undecodable != 0) warnings.push_back(DrawingWarning::UndecodableTexts);
     return warnings;
 }
 
@@ -65,6 +66,8 @@ const char* DrawingWarningName(DrawingWarning warning) {
             return "layers-kept";
         case DrawingWarning::FilterKeptNothing:
             return "filter-kept-nothing";
+        case DrawingWarning::UndecodableTexts:
+            return "undecodable-texts";
     }
     return "unknown";
 }

@@ -25,6 +25,7 @@ enum class DrawingWarning {
     UnreadableSplines,            // splines passed over
     LayersKept,                   // a layer filter: the layers found and how many it kept
     FilterKeptNothing,            // a filter under which no row was written
+    UndecodableTexts,             // names with bytes that are no character of the code page
 };
 
 // The warnings of a report, most telling first. A DWG or binary DXF file

@@ -118,6 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.points = size % 17 != 0;
     options.maxRows = 20000;
     const std::string older = ReadAll(folder / "out.csv");
+    // The drawing's own code page, or each of the others in turn.
+    if (size % 19 <= static_cast<std::size_t>(vernolak::CodePage::Utf8)) {
+        options.encoding = static_cast<vernolak::CodePage>(size % 19);
+    }
     const vernolak::ConversionReport report =
         vernolak::ConvertDxfToCsvWithReport(drawing, (folder / "out").string(), options);
     Check(LowestFreeDescriptor() == descriptors, "the run closes its files");

@@ -41,6 +41,7 @@ struct PageOptions {
     double arcTolerance = 0;             // points on bulges' arcs when above 0
     double splineTolerance = 0;          // SPLINE entities as points when above 0
     double maxRows = 0;                  // the engine's limit when 0 or less
+    std::string encoding;                // the names' code page; empty: the drawing's own
     int previewPoints = 0;               // the preview keeps at most this many points
 };
 
@@ -64,7 +65,9 @@ struct PageReport {
     double fitPointSplines = 0;
     double unreadableSplines = 0;
     double maxRows = 0;                // the limit of a RowLimit failure
-    val missingBlocks = val::array();  // block names, the drawing's bytes
+    std::string codePage;              // the code page the names were read in ("ANSI_932")
+    double undecodableTexts = 0;       // byte sequences of names written as U+FFFD
+    val missingBlocks = val::array();  // block names, UTF-8 bytes
     val selfContainingBlocks = val::array();
     val blocksNestedTooDeep = val::array();
     val warnings = val::array();  // the engine's names, most telling first
@@ -101,8 +104,7 @@ class PreviewPoints : public vernolak::RowObserver {
     std::uint64_t seen_ = 0;
 };
 
-// Block names as the drawing's bytes, each a Uint8Array: the drawing's text
-// need not be UTF-8, and the page decodes them.
+// Block names, decoded by the engine, each a Uint8Array of UTF-8 bytes.
 val ArrayOf(const std::vector<std::string>& names) {
     val array = val::array();
     for (const std::string& name : names) {
@@ -140,6 +142,8 @@ PageReport PageReportOf(const vernolak::ConversionReport& report) {
     page.splines = static_cast<double>(report.splines);
     page.fitPointSplines = static_cast<double>(report.fitPointSplines);
     page.unreadableSplines = static_cast<double>(report.unreadableSplines);
+    page.codePage = vernolak::CodePageName(report.codePage);
+    page.undecodableTexts = static_cast<double>(report.decoding.undecodable);
     page.missingBlocks = ArrayOf(report.missingBlocks);
     page.selfContainingBlocks = ArrayOf(report.selfContainingBlocks);
     page.blocksNestedTooDeep = ArrayOf(report.blocksNestedTooDeep);
@@ -184,6 +188,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void VernolakConvert() {
     options.arcTolerance = asked.arcTolerance > 0 ? asked.arcTolerance : 0.0;
     options.splineTolerance = asked.splineTolerance > 0 ? asked.splineTolerance : 0.0;
     options.maxRows = MaxRowsOf(asked);
+    // A name the engine does not know leaves the drawing's own code page.
+    options.encoding = vernolak::CodePageNamed(asked.encoding);
     options.outputBlockSize = vernolak::kLargeOutputBlockSize;
     PreviewPoints preview(
         static_cast<std::size_t>(asked.previewPoints > 0 ? asked.previewPoints : 0));
@@ -239,6 +245,7 @@ EMSCRIPTEN_BINDINGS(vernolak_page) {
         .field("arcTolerance", &PageOptions::arcTolerance)
         .field("splineTolerance", &PageOptions::splineTolerance)
         .field("maxRows", &PageOptions::maxRows)
+        .field("encoding", &PageOptions::encoding)
         .field("previewPoints", &PageOptions::previewPoints);
     emscripten::value_object<PageReport>("PageReport")
         .field("succeeded", &PageReport::succeeded)
@@ -257,6 +264,8 @@ EMSCRIPTEN_BINDINGS(vernolak_page) {
         .field("fitPointSplines", &PageReport::fitPointSplines)
         .field("unreadableSplines", &PageReport::unreadableSplines)
         .field("maxRows", &PageReport::maxRows)
+        .field("codePage", &PageReport::codePage)
+        .field("undecodableTexts", &PageReport::undecodableTexts)
         .field("missingBlocks", &PageReport::missingBlocks)
         .field("selfContainingBlocks", &PageReport::selfContainingBlocks)
         .field("blocksNestedTooDeep", &PageReport::blocksNestedTooDeep)

@@ -371,7 +371,7 @@ void BlockLibrary::WriteRows(const BlockReference& reference, int depth, const A
     const std::size_t pathBefore = path.size();
     if (keepsWords_) {
         if (!path.empty()) path += '/';
-        path += DrawingText(names_[block.name]);
+        path += DrawingText(names_[block.name], rows.report());
     }
     const std::int32_t columns = std::max(reference.columns, 1);
     const std::int32_t rowCount = std::max(reference.rows, 1);

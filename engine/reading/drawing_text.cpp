@@ -5,7 +5,19 @@
 
 namespace vernolak {
 
-std::string DrawingText(std::string_view raw) { return std::string(raw); }
+std::string DrawingText(std::string_view raw, ConversionReport& report) {
+    return DecodeDrawingText(raw, report.codePage, report.decoding);
+}
+
+void DecodeEntityWords(EntityWords& words, ConversionReport& report) {
+    // A name of ASCII without escapes, by far the most frequent, stays.
+    for (const char c : words.layer) {
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') {
+            words.layer = DrawingText(words.layer, report);
+            return;
+        }
+    }
+}
 
 std::string_view ValueText(const DxfLine& value) {
     if (value.IsLong()) return {};
@@ -16,7 +28,7 @@ std::string_view ValueText(const DxfLine& value) {
 bool TakeEntityWord(std::int32_t code, const DxfLine& value, EntityWords& words) {
     switch (code) {
         case 8:
-            words.layer = DrawingText(ValueText(value));
+            words.layer = ValueText(value);
             return true;
         case 5:
             words.handle = ValueText(value);
@@ -38,7 +50,7 @@ bool LayerTableNames::OnPair(std::int32_t code, const DxfLine& value, std::strin
     }
     if (code != 2 || !awaitName_) return false;
     awaitName_ = false;
-    name = DrawingText(ValueText(value));
+    name = ValueText(value);
     return true;
 }
 

@@ -58,7 +58,7 @@ def convert(converter, path, options, folder):
         fail(f"{path} {options}: the converter failed: {result.stderr!r}")
         return None
     with open(out, "rb") as data:
-        text = data.read().decode("latin-1")  # the names' bytes as written
+        text = data.read().decode("utf-8")  # the names decoded in the drawing's code page
     rows = list(csv.reader(io.StringIO(text, newline="")))
     assert rows[0] == ["Layer", "Handle", "Entity", "Polyline", "Vertex", "Closed", "Block",
                        "Space", "X", "Y", "Z"], rows[0]
@@ -281,9 +281,12 @@ def test_corpus(converter, corpus, folder):
             pattern = rb"\n *5\r?\n" + re.escape(handle.encode()) + rb"\r?\n"
             return handle if re.search(pattern, entities, re.IGNORECASE) else ""
 
-        encoding = doc.encoding or "cp1252"
-        expected = [(w[0].encode(encoding, "replace").decode("latin-1"), written_handle(w[1]),
-                     w[2]) for w in expected_words(doc, False, True, False)]
+        # ezdxf decodes the names in the drawing's code page as the converter
+        # does, but leaves the \U+ escapes of what the page lacks as written.
+        unescape = lambda text: re.sub(r"\\U\+([0-9A-Fa-f]{4})",
+                                       lambda m: chr(int(m.group(1), 16)), text)
+        expected = [(unescape(w[0]), written_handle(w[1]), w[2])
+                    for w in expected_words(doc, False, True, False)]
         # ezdxf lists polylines without vertices too; they write no number.
         written = [(w[0], w[1], w[2]) for w, _ in got]
         if [w for w in expected if w in written] != written or len(written) > len(expected):

@@ -26,7 +26,8 @@
         ["line-ends-any", "lineEndsAny"], ["lightweight-label", "lightweightLabel"],
         ["cad-legend", "cadLegend"], ["blocks-label", "blocksLabel"], ["world-label", "worldLabel"],
         ["arcs-label", "arcsLabel"], ["arcs-off", "arcsOff"], ["splines-label", "splinesLabel"],
-        ["splines-off", "splinesOff"], ["cad-help", "cadHelp"],
+        ["splines-off", "splinesOff"], ["encoding-label", "encodingLabel"],
+        ["encoding-drawing", "encodingDrawing"], ["cad-help", "cadHelp"],
         ["pick-label", "pickLabel"], ["drop-hint", "dropHint"], ["clear", "clearButton"],
         ["results-heading", "resultsHeading"], ["no-results", "noResults"],
     ];
@@ -269,6 +270,7 @@
             arcTolerance: Number($("arcs").value),
             splineTolerance: Number($("splines").value),
             maxRows: kTestMaxRows,
+            encoding: $("encoding").value,
         };
     }
 
@@ -506,28 +508,16 @@
         },
         "fit-point-splines": { text: (report) => texts.warnFitPointSplines(report.fitPointSplines) },
         "unreadable-splines": { text: (report) => texts.warnUnreadableSplines(report.unreadableSplines) },
+        "undecodable-texts": {
+            text: (report) => texts.warnUndecodable(report.undecodableTexts, report.codePage),
+        },
     };
 
-    // Block names come as the drawing's bytes: UTF-8 where they are that,
-    // else Shift_JIS, the code page of Japanese drawings; each name quoted.
-    const kUtf8 = new TextDecoder("utf-8", { fatal: true });
-    const kShiftJis = (() => {
-        try {
-            return new TextDecoder("shift_jis");
-        } catch (error) {
-            return new TextDecoder("windows-1252");
-        }
-    })();
+    // Block names come as UTF-8, decoded by the engine in the drawing's
+    // code page; each name quoted.
+    const kUtf8 = new TextDecoder("utf-8");
     function blockNames(names) {
-        return (names || []).map((bytes) => {
-            let name;
-            try {
-                name = kUtf8.decode(bytes);
-            } catch (error) {
-                name = kShiftJis.decode(bytes);
-            }
-            return `"${name}"`;
-        });
+        return (names || []).map((bytes) => `"${kUtf8.decode(bytes)}"`);
     }
 
     // The converter's warnings about the drawing, with the offers to convert

@@ -29,6 +29,8 @@ var VernolakTexts = {
         arcsOff: "しない",
         splinesLabel: "スプライン（SPLINE）を点に変換する",
         splinesOff: "しない",
+        encodingLabel: "名前（ブロック名など）の文字コード",
+        encodingDrawing: "図面のとおり",
         cadHelp: "円弧とスプラインの数値は許容誤差（図面の単位）で、小さいほど点が増えます。ブロック参照の展開とワールド座標を両方選ぶと、CAD プログラムの表示どおりの図面を書き出します。",
         pickLabel: "変換するＤＸＦファイルを選ぶ（複数可）",
         dropHint: "またはここにＤＸＦファイルをドロップして下さい",
@@ -59,7 +61,8 @@ var VernolakTexts = {
             (options.blocks ? "、ブロック参照を展開" : "") +
             (options.world ? "、ワールド座標" : "") +
             (options.arcTolerance > 0 ? `、円弧 ${options.arcTolerance}` : "") +
-            (options.splineTolerance > 0 ? `、スプライン ${options.splineTolerance}` : ""),
+            (options.splineTolerance > 0 ? `、スプライン ${options.splineTolerance}` : "") +
+            (options.encoding ? `、文字コード ${options.encoding}` : ""),
         download: (csvName) => `${csvName} を保存`,
         zipLink: (count) => `${count} 個の CSV をまとめて保存（ZIP）`,
         zipMaking: "ZIP を作成中…",
@@ -81,6 +84,8 @@ var VernolakTexts = {
             `スプライン ${count.toLocaleString("ja")} 本はフィット点しか持たないため、フィット点をそのまま書き出しました。`,
         warnUnreadableSplines: (count) =>
             `スプライン ${count.toLocaleString("ja")} 本は読み取れない（ノット・重み・次数が合わない）ため変換していません。`,
+        warnUndecodable: (count, codePage) =>
+            `名前の中の ${count.toLocaleString("ja")} か所のバイト列はコードページ ${codePage} の文字ではないため、U+FFFD（�）に置き換えました。下の「名前の文字コード」で別のコードページを選べます。`,
         warnBinary: "バイナリ形式の DXF です。ASCII（テキスト）形式の DXF として保存し直して下さい。",
         warnDwg: "DWG ファイルです。R12 又は R13 形式の DXF として出力して下さい。",
         warnNoEntities: "ENTITIES セクションが見つかりません。ポリラインは変換されていません。",
@@ -120,6 +125,8 @@ var VernolakTexts = {
         arcsOff: "off",
         splinesLabel: "Convert splines (SPLINE)",
         splinesOff: "off",
+        encodingLabel: "Code page of the names (blocks and the like)",
+        encodingDrawing: "as the drawing says",
         cadHelp: "The numbers for arcs and splines are tolerances in drawing units: the smaller, the more points. Block references expanded and world coordinates together write the drawing as a CAD program shows it.",
         pickLabel: "Choose DXF drawings to convert (one or more)",
         dropHint: "or drop DXF drawings here",
@@ -150,7 +157,8 @@ var VernolakTexts = {
             (options.blocks ? ", block references expanded" : "") +
             (options.world ? ", world coordinates" : "") +
             (options.arcTolerance > 0 ? `, arcs ${options.arcTolerance}` : "") +
-            (options.splineTolerance > 0 ? `, splines ${options.splineTolerance}` : ""),
+            (options.splineTolerance > 0 ? `, splines ${options.splineTolerance}` : "") +
+            (options.encoding ? `, code page ${options.encoding}` : ""),
         download: (csvName) => `Save ${csvName}`,
         zipLink: (count) => `Save all ${count} CSV files (zip)`,
         zipMaking: "making the zip…",
@@ -174,6 +182,8 @@ var VernolakTexts = {
             `${countOf(count, "spline has", "splines have")} fit points only; their fit points are written as they are.`,
         warnUnreadableSplines: (count) =>
             `${countOf(count, "spline cannot", "splines cannot")} be read (knots, weights or degree do not fit) and ${count === 1 ? "is" : "are"} left out.`,
+        warnUndecodable: (count, codePage) =>
+            `${countOf(count, "byte sequence in its names is", "byte sequences in its names are")} no character of code page ${codePage} and ${count === 1 ? "was" : "were"} written as U+FFFD (�); the code page of the names below reads them in another.`,
         warnBinary: "This is a binary DXF file. Save the drawing as ASCII (text) DXF.",
         warnDwg: "This is a DWG file, not DXF. Save the drawing as R12 or R13 DXF.",
         warnNoEntities: "It has no ENTITIES section: no polyline was converted.",

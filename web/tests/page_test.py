@@ -652,6 +652,11 @@ BLOCK_TROUBLE = crlf("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nLOOP\n10\n0\n20\n0\n30
                      "0\nINSERT\n2\nloop\n10\n0\n20\n0\n30\n0\n"
                      "0\nPOLYLINE\n70\n0\n0\nVERTEX\n10\n5\n20\n6\n30\n0\n0\nSEQEND\n0\nENDSEC\n0\nEOF\n")
 
+# A drawing of AutoCAD 2000 in Windows 932 that refers to a block it lacks.
+SHIFT_JIS_NAMES = crlf("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\n"
+                       "ANSI_932\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\n@NAME@\n10\n0\n"
+                       "20\n0\n30\n0\n0\nENDSEC\n0\nEOF\n").replace(b"@NAME@", "建物～①".encode("cp932"))
+
 
 def test_cad(browser, reference, args, failures):
     corpus = pathlib.Path(args.corpus)
@@ -703,6 +708,23 @@ def test_cad(browser, reference, args, failures):
                    saved.get("block-trouble.csv") == reference.convert(trouble, ".", "any", True, ["--blocks"]),
                    f"block trouble: {results}, {texts}")
     print(f"block trouble: {texts}", flush=True)
+
+    # The names in the drawing's code page, and in the one the page's
+    # control chooses, whose bytes that are no character of it are told.
+    shift_jis = make_drawing(work, "shift-jis.dxf", SHIFT_JIS_NAMES)
+    for encoding, name, warnings in [("", "建物～①", ["missing-blocks"]),
+                                     ("ANSI_1251", "Њљ•ЁЃ`‡@", ["missing-blocks"]),
+                                     ("UTF-8", "\ufffd\ufffd\ufffd\ufffd\ufffd`\ufffd@",
+                                      ["missing-blocks", "undecodable-texts"])]:
+        browser.clear()
+        browser.run("""document.getElementById("encoding").value = arguments[0];""", encoding)
+        results = browser.convert([shift_jis])
+        texts = browser.run("""return [...document.querySelectorAll(".warnings li")].map((w) => w.textContent)""")
+        failures.check(results[0]["warnings"] == warnings and f'"{name}"' in texts[0] and
+                       (len(texts) == 1 or "UTF-8" in texts[1]),
+                       f"code page {encoding or 'of the drawing'}: {results}, {texts}")
+        print(f"code page {encoding or 'of the drawing'}: {texts}", flush=True)
+    browser.run("""document.getElementById("encoding").value = "";""")
 
     # The row limit: the reason names it, and no CSV is left.
     browser.open(args.page, "?test-max-rows=1000")
