@@ -105,7 +105,10 @@ struct ConversionOptions {
     //   (the second wins); no patterns in layers keeps every layer;
     // - space: the space whose entities are kept;
     // - listLayers: no CSV is written; the report's layers give, per layer,
-    //   what the other options would write on it.
+    //   what the other options would write on it;
+    // - countLayers: the report's layers are filled in as for listLayers,
+    //   and the CSV is written too (the page's layer list); alone it changes
+    //   no byte of the CSV.
     std::vector<Column> columns = {};
     char fieldSeparator = 0;
     bool separatorRows = true;
@@ -114,6 +117,7 @@ struct ConversionOptions {
     std::vector<std::string> excludedLayers = {};
     SpaceFilter space = SpaceFilter::Both;
     bool listLayers = false;
+    bool countLayers = false;
 };
 
 // The columns a run writes: the options' own, or X, Y, Z.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "engine/conversion_run.h"
@@ -108,6 +109,38 @@ TEST(LayerNames, LongNamesInEveryReading) {
         EXPECT_EQ(report.layers[1].name, "");
         EXPECT_FALSE(report.layers[1].kept);
     }
+}
+
+// Counting the layers (the page does for every drawing) changes no byte of
+// the CSV in any reading, and its counts add up to the report's rows.
+TEST(LayerCounts, LeaveTheCsvAsItIs) {
+    testing::TempFolder folder;
+    int drawings = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(VERNOLAK_CORPUS_DIR)) {
+        if (entry.path().extension() != ".dxf") continue;
+        ++drawings;
+        for (const bool blocks : {false, true}) {
+            SCOPED_TRACE(entry.path().string() + (blocks ? " --blocks" : ""));
+            ConversionOptions options;
+            options.lineEnds = LineEnds::Any;
+            options.lightweightPolylines = true;
+            options.blocks = blocks;
+            const std::string drawing = testing::Utf8Text(entry.path());
+            const ConversionReport plain =
+                ConvertDxfToCsvWithReport(drawing, folder / "plain", options);
+            options.countLayers = true;
+            const ConversionReport counted =
+                ConvertDxfToCsvWithReport(drawing, folder / "counted", options);
+            ASSERT_EQ(plain.succeeded, counted.succeeded);
+            EXPECT_EQ(testing::ReadBytes(folder / "plain.csv"),
+                      testing::ReadBytes(folder / "counted.csv"));
+            EXPECT_TRUE(plain.layers.empty());
+            std::uint64_t rows = 0;
+            for (const ConversionReport::Layer& layer : counted.layers) rows += layer.rows;
+            EXPECT_EQ(rows, counted.rows);
+        }
+    }
+    EXPECT_GE(drawings, 50);
 }
 
 }  // namespace
