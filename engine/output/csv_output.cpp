@@ -147,10 +147,12 @@ namespace {
 
 void AddQuoted(std::string& row, std::string_view text) {
     row += '"';
-    for (const char c : text) {
-        if (c == '"') row += '"';
-        row += c;
+    for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
+        row.append(text.data(), quote + 1);
+        row += '"';
+        text.remove_prefix(quote + 1);
     }
+    row.append(text);
     row += '"';
 }
 

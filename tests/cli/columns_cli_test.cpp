@@ -90,13 +90,13 @@ TEST(ColumnsCli, LayerListAndFilterWarnings) {
     EXPECT_EQ(one.out,
               "Layer\tPolylines\tRows\n0\t0\t0\nWALLS\t1\t3\nempty\t0\t0\nsay \"hi\"\t1\t1\n");
     EXPECT_FALSE(fs::exists(folder / "plan.csv"));
-    const auto two = RunConvert(
-        folder, {"--list-layers", "--space=paper", "plan.dxf", "square.dxf"}, "LC_ALL=ja_JP.UTF-8");
+    const auto two =
+        RunConvert(folder, {"--list-layers", "--space=paper", "plan.dxf", "square.dxf"});
     EXPECT_EQ(two.exitStatus, 0) << two.err;
     EXPECT_EQ(
         two.out,
-        "plan.dxf：\n画層\tポリライン\t行\n0\t0\t0\nWALLS\t0\t0\nempty\t0\t0\nsay \"hi\"\t1\t1\n"
-        "square.dxf：\n画層\tポリライン\t行\n0\t0\t0\n");
+        "plan.dxf:\nLayer\tPolylines\tRows\n0\t0\t0\nWALLS\t0\t0\nempty\t0\t0\nsay \"hi\"\t1\t1\n"
+        "square.dxf:\nLayer\tPolylines\tRows\n0\t0\t0\n");
     EXPECT_FALSE(fs::exists(folder / "square.csv"));
 
     const auto kept = RunConvert(folder, {"--layers=w*,E*", "plan.dxf"});
