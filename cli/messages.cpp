@@ -258,8 +258,11 @@ constexpr Entry kEntries[] = {
      "vertex, closed, block, space",
      "--columns: {0} という列はありません。列は x, y, z, layer, handle, entity, polyline, vertex, "
      "closed, block, space です"},
-    {Text::ColumnsRepeated, "--columns: {0} is named twice; each column may be named once",
-     "--columns: {0} が2回指定されています。各列は1回だけ指定できます"},
+    {Text::ColumnsRepeated,
+     "--columns: {0} is named twice; each column may be named once: x, y, z, layer, handle, "
+     "entity, polyline, vertex, closed, block, space",
+     "--columns: {0} が2回指定されています。各列は1回だけ指定できます。列は x, y, z, layer, "
+     "handle, entity, polyline, vertex, closed, block, space です"},
     {Text::ColumnsNoRowColumn,
      "--columns needs one of x, y, z, entity, polyline or vertex; the columns are x, y, z, layer, "
      "handle, entity, polyline, vertex, closed, block, space",

@@ -123,7 +123,9 @@ TEST(ColumnsCli, UsageErrors) {
     } cases[] = {
         {{"--columns=x,width"}, "--columns: no column is named width; " + kColumns},
         {{"--columns=x,,y"}, "--columns: no column is named ; " + kColumns},
-        {{"--columns=x,layer,X"}, "--columns: X is named twice; each column may be named once"},
+        {{"--columns=x,layer,X"},
+         "--columns: X is named twice; each column may be named once: x, y, z, layer, "
+         "handle, entity, polyline, vertex, closed, block, space"},
         {{"--columns="}, "--columns needs one of x, y, z, entity, polyline or vertex; " + kColumns},
         {{"--columns=layer,handle"},
          "--columns needs one of x, y, z, entity, polyline or vertex; " + kColumns},
