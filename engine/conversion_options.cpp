@@ -55,7 +55,7 @@ bool UsesRowWords(const ConversionOptions& options) {
     return (!options.columns.empty() && options.columns != legacy) ||
            (options.fieldSeparator != 0 && options.fieldSeparator != ',') ||
            !options.separatorRows || options.byteOrderMark || FiltersEntities(options) ||
-           options.listLayers;
+           options.listLayers || options.countLayers;
 }
 
 const char* StepName(ConversionStep step) {

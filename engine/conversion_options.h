@@ -115,7 +115,10 @@ struct ConversionOptions {
     //   (the second wins); no patterns in layers keeps every layer;
     // - space: the space whose entities are kept;
     // - listLayers: no CSV is written; the report's layers give, per layer,
-    //   what the other options would write on it.
+    //   what the other options would write on it;
+    // - countLayers: the report's layers are filled in as for listLayers,
+    //   and the CSV is written too (the page's layer list); alone it changes
+    //   no byte of the CSV.
     std::vector<Column> columns = {};
     char fieldSeparator = 0;
     bool separatorRows = true;
@@ -124,6 +127,7 @@ struct ConversionOptions {
     std::vector<std::string> excludedLayers = {};
     SpaceFilter space = SpaceFilter::Both;
     bool listLayers = false;
+    bool countLayers = false;
     // Called once the run has created the file that the CSV is written into
     // (a temporary file beside the CSV's name, which takes that name only
     // when the run succeeds; a FIFO or a device written in place), with its

@@ -82,6 +82,30 @@ std::string ReadAll(const fs::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The fields of a CSV row: quoted texts (a quote inside doubled) or bare
+// numbers, separated by separator; -1 when the row is not so formed.
+int FieldCount(std::string_view row, char separator) {
+    int fields = 1;
+    bool quoted = false;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (quoted) {
+            if (row[i] == '"') {
+                if (i + 1 < row.size() && row[i + 1] == '"') {
+                    ++i;
+                } else {
+                    quoted = false;
+                    if (i + 1 < row.size() && row[i + 1] != separator) return -1;
+                }
+            }
+        } else if (row[i] == '"') {
+            quoted = true;
+        } else if (row[i] == separator) {
+            ++fields;
+        }
+    }
+    return quoted ? -1 : fields;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -137,6 +161,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string csv((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
         CheckRows(csv);
+    }
+    // With every column of the drawing's words and a filter, in the classic
+    // reading or as the drawing comes: rows of as many fields as the header.
+    vernolak::ConversionOptions words;
+    words.lineEnds = options.lineEnds;
+    words.lightweightPolylines = true;
+    words.blocks = size % 2 == 0;
+    words.maxRows = 20000;
+    for (std::size_t i = 0; i < vernolak::kColumnCount; ++i) {
+        words.columns.push_back(static_cast<vernolak::Column>((i + size) % vernolak::kColumnCount));
+    }
+    words.fieldSeparator = size % 3 == 0 ? '\t' : ';';
+    words.separatorRows = size % 4 != 0;
+    if (size % 5 == 0) words.layers = {"*0*", "?*A"};
+    if (size % 7 == 0) words.excludedLayers = {"**b?"};
+    words.space = size % 11 == 0 ? vernolak::SpaceFilter::Paper : vernolak::SpaceFilter::Both;
+    words.listLayers = size % 13 == 0;
+    fs::remove(folder / "out.csv");
+    const vernolak::ConversionReport worded =
+        vernolak::ConvertDxfToCsvWithReport(drawing, (folder / "out").string(), words);
+    Check(LowestFreeDescriptor() == descriptors, "the run closes its files");
+    if (words.listLayers || worded.failedStep == vernolak::ConversionStep::RowLimit) {
+        Check(!fs::exists(folder / "out.csv"), "the layer list or a refused run leaves no CSV");
+        Check(words.listLayers ? worded.succeeded : true, "the layer list succeeds");
+        return 0;
+    }
+    Check(worded.succeeded, "a run with the drawing's words succeeds or meets the row limit");
+    std::ifstream in(folder / "out.csv", std::ios::binary);
+    const std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::size_t at = 0; at < csv.size();) {
+        const std::size_t end = csv.find("\r\n", at);
+        Check(end != std::string::npos, "every row ends with CR LF");
+        Check(FieldCount(std::string_view(csv).substr(at, end - at), words.fieldSeparator) ==
+                  static_cast<int>(vernolak::kColumnCount),
+              "every row has a field per column");
+        at = end + 2;
     }
     return 0;
 }

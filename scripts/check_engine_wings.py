@@ -8,7 +8,7 @@ only wings beneath it. The order, from the bottom:
   numbers    the number types, the coordinate parse, the number text, the
              engine's own trigonometry
   text       the code pages and the decoder of the drawing's texts
-  words      engine/conversion_options.h and engine/row_observer.h: what a
+  words      engine/conversion_options.h, row_observer.h and row_words.h: what a
              run is asked and what it reports, shared by every wing above
   files      the platform file layer and IoFailure
   geometry   points, transforms, bulge arcs, NURBS splines (knows no entity)

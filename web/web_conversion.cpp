@@ -43,6 +43,15 @@ struct PageOptions {
     double maxRows = 0;                  // the engine's limit when 0 or less
     std::string encoding;                // the names' code page; empty: the drawing's own
     int previewPoints = 0;               // the preview keeps at most this many points
+    // The drawing's words in the CSV and the filter, as the converter's
+    // options take them: "" is the default of each.
+    std::string columns;         // --columns
+    std::string fieldSeparator;  // ",", ";" or "\t"; "" by the default rule
+    bool noSeparatorRows = false;
+    bool byteOrderMark = false;
+    std::string layers;         // --layers
+    std::string excludeLayers;  // --exclude-layers
+    std::string space;          // "model", "paper" or "" for both
 };
 
 // What the page is told. A new field is a member here, a field in the
@@ -70,6 +79,8 @@ struct PageReport {
     val missingBlocks = val::array();  // block names, UTF-8 bytes
     val selfContainingBlocks = val::array();
     val blocksNestedTooDeep = val::array();
+    val layers = val::array();    // {name (the drawing's bytes), polylines, rows, kept}
+    std::string badColumns;       // a column list the engine refuses: the name at fault
     val warnings = val::array();  // the engine's names, most telling first
     val points = val::null();     // X, Y pairs, NaN NaN after each polyline
     double verticesSeen = 0;
@@ -147,6 +158,18 @@ PageReport PageReportOf(const vernolak::ConversionReport& report) {
     page.missingBlocks = ArrayOf(report.missingBlocks);
     page.selfContainingBlocks = ArrayOf(report.selfContainingBlocks);
     page.blocksNestedTooDeep = ArrayOf(report.blocksNestedTooDeep);
+    std::vector<std::string> names;
+    for (const vernolak::ConversionReport::Layer& layer : report.layers)
+        names.push_back(layer.name);
+    const val layerNames = ArrayOf(names);
+    for (std::size_t i = 0; i < report.layers.size(); ++i) {
+        val layer = val::object();
+        layer.set("name", layerNames[i]);
+        layer.set("polylines", static_cast<double>(report.layers[i].polylines));
+        layer.set("rows", static_cast<double>(report.layers[i].rows));
+        layer.set("kept", report.layers[i].kept);
+        page.layers.call<void>("push", layer);
+    }
     for (const vernolak::DrawingWarning warning : vernolak::DrawingWarnings(report)) {
         page.warnings.call<void>("push", std::string(vernolak::DrawingWarningName(warning)));
     }
@@ -194,6 +217,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE void VernolakConvert() {
     PreviewPoints preview(
         static_cast<std::size_t>(asked.previewPoints > 0 ? asked.previewPoints : 0));
     options.rowObserver = &preview;
+    // The page lists every drawing's layers.
+    options.countLayers = true;
+    if (!asked.columns.empty()) {
+        std::string offending;
+        if (vernolak::ParseColumnList(asked.columns, options.columns, offending) !=
+            vernolak::ColumnListFault::None) {
+            PageReport page = PageReportOf(vernolak::ConversionReport());
+            page.failedStep = "bad-columns";
+            page.badColumns = offending;
+            PassReport(page);
+            return;
+        }
+    }
+    if (asked.fieldSeparator.size() == 1) options.fieldSeparator = asked.fieldSeparator[0];
+    options.separatorRows = !asked.noSeparatorRows;
+    options.byteOrderMark = asked.byteOrderMark;
+    options.layers = vernolak::SplitLayerPatterns(asked.layers);
+    options.excludedLayers = vernolak::SplitLayerPatterns(asked.excludeLayers);
+    options.space = asked.space == "model"   ? vernolak::SpaceFilter::Model
+                    : asked.space == "paper" ? vernolak::SpaceFilter::Paper
+                                             : vernolak::SpaceFilter::Both;
     const vernolak::ConversionReport report =
         vernolak::ConvertDxfToCsvWithReport("drawing.dxf", "drawing", options);
     PageReport page = PageReportOf(report);
@@ -246,7 +290,14 @@ EMSCRIPTEN_BINDINGS(vernolak_page) {
         .field("splineTolerance", &PageOptions::splineTolerance)
         .field("maxRows", &PageOptions::maxRows)
         .field("encoding", &PageOptions::encoding)
-        .field("previewPoints", &PageOptions::previewPoints);
+        .field("previewPoints", &PageOptions::previewPoints)
+        .field("columns", &PageOptions::columns)
+        .field("fieldSeparator", &PageOptions::fieldSeparator)
+        .field("noSeparatorRows", &PageOptions::noSeparatorRows)
+        .field("byteOrderMark", &PageOptions::byteOrderMark)
+        .field("layers", &PageOptions::layers)
+        .field("excludeLayers", &PageOptions::excludeLayers)
+        .field("space", &PageOptions::space);
     emscripten::value_object<PageReport>("PageReport")
         .field("succeeded", &PageReport::succeeded)
         .field("failedStep", &PageReport::failedStep)
@@ -269,6 +320,8 @@ EMSCRIPTEN_BINDINGS(vernolak_page) {
         .field("missingBlocks", &PageReport::missingBlocks)
         .field("selfContainingBlocks", &PageReport::selfContainingBlocks)
         .field("blocksNestedTooDeep", &PageReport::blocksNestedTooDeep)
+        .field("layers", &PageReport::layers)
+        .field("badColumns", &PageReport::badColumns)
         .field("warnings", &PageReport::warnings)
         .field("points", &PageReport::points)
         .field("verticesSeen", &PageReport::verticesSeen);

@@ -151,7 +151,7 @@ CsvOutput CreateCsvStandardOutput(const std::string& name, char decimalSeparator
 void WatchRows(CsvOutput& output, RowObserver* observer) { output.observer_ = observer; }
 
 void WriteHeaderRow(CsvOutput& output) {
-    if (!output.words_) {
+    if (!output.words_ || (output.words_->legacyRows && !output.words_->byteOrderMark)) {
         output.Add(kHeaderRow, sizeof kHeaderRow - 1);
         return;
     }
@@ -192,13 +192,12 @@ void DiscardCsvOutput(CsvOutput& output) {
     DiscardReplacementFile(std::exchange(output.replacement_, ReplacementFile{}));
 }
 
-
 void WriteSeparatorRow(CsvOutput& output) {
-    if (!output.words_) {
+    if (output.words_) output.words_->inPolyline = false;
+    if (!output.words_ || output.words_->legacyRows) {
         output.Add(kSeparatorRow, sizeof kSeparatorRow - 1);
     } else {
         CsvOutput::Words& words = *output.words_;
-        words.inPolyline = false;
         if (words.separatorRows) {
             std::string& row = words.rowText;
             row.clear();
@@ -217,10 +216,12 @@ namespace {
 
 void AddQuoted(std::string& row, std::string_view text) {
     row += '"';
-    for (const char c : text) {
-        if (c == '"') row += '"';
-        row += c;
+    for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
+        row.append(text.data(), quote + 1);
+        row += '"';
+        text.remove_prefix(quote + 1);
     }
+    row.append(text);
     row += '"';
 }
 
@@ -247,8 +248,7 @@ std::size_t CsvOutput::LayerIndex(const std::string& layer) {
     return at->second;
 }
 
-void CsvOutput::WriteWordsRow(double X, double Y, double Z, const VertexTexts& texts,
-                              bool closing) {
+void CsvOutput::CountWordsRow(bool closing) {
     Words& words = *words_;
     if (!words.layerKnown) {
         words.layer = LayerIndex(std::string(words.row.layer));
@@ -263,7 +263,13 @@ void CsvOutput::WriteWordsRow(double X, double Y, double Z, const VertexTexts& t
     }
     ++tally.rows;
     words.vertex = closing ? 1 : words.vertex + 1;
+}
+
+void CsvOutput::WriteWordsRow(double X, double Y, double Z, const VertexTexts& texts,
+                              bool closing) {
+    CountWordsRow(closing);
     if (discarding_) return;
+    Words& words = *words_;
     std::string& row = words.rowText;
     row.clear();
     const double values[3] = {X, Y, Z};
@@ -316,6 +322,8 @@ CsvOutput::Words::Words(const ConversionOptions& options)
       fieldSeparator(FieldSeparatorOf(options)),
       separatorRows(options.separatorRows),
       byteOrderMark(options.byteOrderMark),
+      legacyRows(columns == std::vector<Column>{Column::X, Column::Y, Column::Z} &&
+                 fieldSeparator == ',' && separatorRows),
       filter(options) {}
 
 CsvOutput CreateDiscardingCsvOutput(const std::string& name) {
@@ -358,7 +366,10 @@ std::vector<ConversionReport::Layer> TakeLayers(CsvOutput& output) {
 
 void WriteVertexRow(CsvOutput& output, double X, double Y, double Z, const VertexTexts* texts,
                     bool closing) {
-    if (output.words_) {
+    if (output.words_ && output.words_->legacyRows) {
+        output.CountWordsRow(closing);
+        if (output.discarding_) return;
+    } else if (output.words_) {
         static const VertexTexts kUnknown{};
         output.WriteWordsRow(X, Y, Z, texts != nullptr ? *texts : kUnknown, closing);
         if (output.observer_ != nullptr) output.observer_->OnVertexRow(X, Y, Z);

@@ -62,6 +62,7 @@ class CsvOutput {
     void Pass(const char* bytes, std::size_t size, ConversionStep step);
     [[noreturn]] void Refused(ConversionStep step, const std::error_code& error) const;
     void WriteWordsRow(double X, double Y, double Z, const VertexTexts& texts, bool closing);
+    void CountWordsRow(bool closing);
     std::size_t LayerIndex(const std::string& layer);
 
     // The columns of a CSV that holds the drawing's words, its dialect and
@@ -72,6 +73,7 @@ class CsvOutput {
         char fieldSeparator = ',';
         bool separatorRows = true;
         bool byteOrderMark = false;
+        bool legacyRows = false;  // X, Y, Z with ',' and separator rows: the legacy rows
         EntityFilter filter;
         RowWords row{nullptr, "0", {}, EntityKind::Polyline, false, false};
         std::string rowText;

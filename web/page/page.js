@@ -28,6 +28,13 @@
         ["arcs-label", "arcsLabel"], ["arcs-off", "arcsOff"], ["splines-label", "splinesLabel"],
         ["splines-off", "splinesOff"], ["encoding-label", "encodingLabel"],
         ["encoding-drawing", "encodingDrawing"], ["cad-help", "cadHelp"],
+        ["words-legend", "wordsLegend"], ["columns-label", "columnsLabel"],
+        ["field-separator-label", "fieldSeparatorLabel"], ["field-separator-auto", "fieldSeparatorAuto"],
+        ["field-separator-tab", "fieldSeparatorTab"], ["no-separator-rows-label", "noSeparatorRowsLabel"],
+        ["bom-label", "bomLabel"], ["layers-label", "layersLabel"],
+        ["exclude-layers-label", "excludeLayersLabel"], ["space-label", "spaceLabel"],
+        ["space-both", "spaceBoth"], ["space-model", "spaceModel"], ["space-paper", "spacePaper"],
+        ["words-help", "wordsHelp"],
         ["pick-label", "pickLabel"], ["drop-hint", "dropHint"], ["clear", "clearButton"],
         ["results-heading", "resultsHeading"], ["no-results", "noResults"],
     ];
@@ -271,6 +278,13 @@
             splineTolerance: Number($("splines").value),
             maxRows: kTestMaxRows,
             encoding: $("encoding").value,
+            columns: $("columns").value.trim(),
+            fieldSeparator: $("field-separator").value,
+            noSeparatorRows: $("no-separator-rows").checked,
+            byteOrderMark: $("bom").checked,
+            layers: $("layers").value.trim(),
+            excludeLayers: $("exclude-layers").value.trim(),
+            space: $("space").value,
         };
     }
 
@@ -382,6 +396,7 @@
         if (job.state === "cancelled") return;
         renderWarnings(job);
         if (job.state !== "done") return;
+        renderLayers(job);
 
         const linkLine = document.createElement("p");
         const link = document.createElement("a");
@@ -467,6 +482,7 @@
     // worker that died.
     function failureText(report) {
         if (report.failedStep === "row-limit") return texts.rowLimit(report.maxRows || 0);
+        if (report.failedStep === "bad-columns") return texts.badColumns(report.badColumns || "");
         const byStep = {
             "read-input": texts.readFailed,
             "out-of-memory": texts.outOfMemory,
@@ -511,13 +527,87 @@
         "undecodable-texts": {
             text: (report) => texts.warnUndecodable(report.undecodableTexts, report.codePage),
         },
+        "layers-kept": {
+            text: (report) => texts.warnLayersKept(report.layers.filter((layer) => layer.kept).length,
+                report.layers.length, blockNames(report.layers.map((layer) => layer.name))),
+        },
+        "filter-kept-nothing": { text: (report, options) => texts.warnFilterKeptNothing(filterText(options)) },
     };
 
-    // Block names come as UTF-8, decoded by the engine in the drawing's
-    // code page; each name quoted.
+    // The filter of a conversion as the converter's options spell it.
+    function filterText(options) {
+        return [
+            options.layers ? `--layers=${options.layers}` : "",
+            options.excludeLayers ? `--exclude-layers=${options.excludeLayers}` : "",
+            options.space ? `--space=${options.space}` : "",
+        ].filter((part) => part).join(" ");
+    }
+
+    // A layer's name as a pattern that matches it: a comma would split the
+    // list and blanks at the ends would be dropped, so each becomes "?".
+    function layerPattern(name) {
+        return name.replace(/,/g, "?").replace(/^ +| +$/g, (blanks) => "?".repeat(blanks.length));
+    }
+
+    // Names come as UTF-8, decoded by the engine in the drawing's code
+    // page; block names each quoted.
     const kUtf8 = new TextDecoder("utf-8");
+    function decodeName(bytes) {
+        return kUtf8.decode(bytes);
+    }
     function blockNames(names) {
-        return (names || []).map((bytes) => `"${kUtf8.decode(bytes)}"`);
+        return (names || []).map((bytes) => `"${decodeName(bytes)}"`);
+    }
+
+    // The drawing's layers, each with what the conversion wrote on it, as
+    // check boxes (those the conversion kept checked), and an offer to
+    // convert again with the chosen ones.
+    function renderLayers(job) {
+        const layers = job.report.layers || [];
+        if (layers.length === 0) return;
+        const box = document.createElement("details");
+        box.className = "layers";
+        box.open = !!job.layersOpen;
+        box.addEventListener("toggle", () => (job.layersOpen = box.open));
+        const summary = document.createElement("summary");
+        summary.dataset.focusKey = "layers";
+        summary.textContent = texts.layersHeading(layers.length);
+        const list = document.createElement("ul");
+        job.layerChoice ??= layers.map((layer) => layer.kept);
+        layers.forEach((layer, index) => {
+            const item = document.createElement("li");
+            const check = document.createElement("input");
+            check.type = "checkbox";
+            check.id = `layer-${job.id}-${index}`;
+            check.dataset.focusKey = `layer-${index}`;
+            check.checked = job.layerChoice[index];
+            check.addEventListener("change", () => (job.layerChoice[index] = check.checked));
+            const label = document.createElement("label");
+            label.htmlFor = check.id;
+            label.textContent = texts.layerLine(decodeName(layer.name), layer.polylines, layer.rows);
+            item.append(check, " ", label);
+            list.append(item);
+        });
+        const button = document.createElement("button");
+        button.type = "button";
+        button.className = "convert-layers";
+        button.dataset.focusKey = "convert-layers";
+        button.textContent = texts.convertLayers;
+        button.addEventListener("click", () => {
+            const chosen = layers.filter((layer, index) => job.layerChoice[index])
+                .map((layer) => layerPattern(decodeName(layer.name)));
+            // No layer chosen keeps nothing: a pattern no name matches
+            // would not say so, so the layers are all left out instead.
+            const changes = chosen.length > 0
+                ? { layers: chosen.join(","), excludeLayers: "" }
+                : { layers: "", excludeLayers: "*" };
+            const again = addJob(job.batch, job.file, { ...job.options, ...changes }, job);
+            again.element.focus();
+            settleBatch(job.batch);
+            runNext();
+        });
+        box.append(summary, list, button);
+        job.element.append(box);
     }
 
     // The converter's warnings about the drawing, with the offers to convert
@@ -558,7 +648,7 @@
         for (const name of report.warnings) {
             const warning = kWarnings[name];
             if (!warning) continue;
-            add(name, warning.text(report), warning.offer && warning.offer(), warning.changes);
+            add(name, warning.text(report, job.options), warning.offer && warning.offer(), warning.changes);
         }
         if (list.children.length > 0) job.element.append(list);
     }

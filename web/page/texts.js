@@ -32,6 +32,28 @@ var VernolakTexts = {
         encodingLabel: "名前（ブロック名など）の文字コード",
         encodingDrawing: "図面のとおり",
         cadHelp: "円弧とスプラインの数値は許容誤差（図面の単位）で、小さいほど点が増えます。ブロック参照の展開とワールド座標を両方選ぶと、CAD プログラムの表示どおりの図面を書き出します。",
+        wordsLegend: "CSV の列と画層",
+        columnsLabel: "列（x, y, z, layer, handle, entity, polyline, vertex, closed, block, space）",
+        fieldSeparatorLabel: "列の区切り",
+        fieldSeparatorAuto: "自動（小数点がカンマなら ;）",
+        fieldSeparatorTab: "タブ",
+        noSeparatorRowsLabel: "ポリラインの間の区切り行を書かない",
+        bomLabel: "先頭に BOM を付ける（表計算ソフトで日本語の名前を正しく読むため）",
+        layersLabel: "残す画層（パターン、カンマ区切り）",
+        excludeLayersLabel: "除く画層（パターン、カンマ区切り）",
+        spaceLabel: "空間",
+        spaceBoth: "モデルとペーパーの両方",
+        spaceModel: "モデル空間だけ",
+        spacePaper: "ペーパー空間だけ",
+        wordsHelp: "layer は画層、handle はハンドル、entity は図形の種類、polyline はポリライン番号、vertex はポリライン内の行番号、closed は閉じていれば 1、block はブロック参照の展開で配置したブロック名、space はモデル・ペーパーの別です。パターンの * は任意の文字列、? は１文字で、A～Z の大文字と小文字は区別しません。",
+        badColumns: (name) => `列「${name}」は使えません。x, y, z, layer, handle, entity, polyline, vertex, closed, block, space から各１回、x, y, z, entity, polyline, vertex のいずれかを含めて下さい`,
+        layersHeading: (count) => `画層 ${count.toLocaleString("ja")} 個`,
+        layerLine: (name, polylines, rows) =>
+            `${name}（ポリライン ${polylines.toLocaleString("ja")} 本、${rows.toLocaleString("ja")} 行）`,
+        convertLayers: "選んだ画層で変換し直す",
+        warnLayersKept: (kept, found, names) =>
+            `見つかった画層 ${found.toLocaleString("ja")} 個のうち ${kept.toLocaleString("ja")} 個を残しました：${names.join("、")}`,
+        warnFilterKeptNothing: (filter) => `絞り込み（${filter}）に合う図形がありません。CSV には見出し行だけを書き出しました。`,
         pickLabel: "変換するＤＸＦファイルを選ぶ（複数可）",
         dropHint: "またはここにＤＸＦファイルをドロップして下さい",
         clearButton: "結果を消す",
@@ -62,7 +84,14 @@ var VernolakTexts = {
             (options.world ? "、ワールド座標" : "") +
             (options.arcTolerance > 0 ? `、円弧 ${options.arcTolerance}` : "") +
             (options.splineTolerance > 0 ? `、スプライン ${options.splineTolerance}` : "") +
-            (options.encoding ? `、文字コード ${options.encoding}` : ""),
+            (options.encoding ? `、文字コード ${options.encoding}` : "") +
+            (options.columns && options.columns !== "x,y,z" ? `、列 ${options.columns}` : "") +
+            (options.fieldSeparator ? `、列の区切り「${options.fieldSeparator === "\t" ? "タブ" : options.fieldSeparator}」` : "") +
+            (options.noSeparatorRows ? "、区切り行なし" : "") +
+            (options.byteOrderMark ? "、BOM 付き" : "") +
+            (options.layers ? `、画層 ${options.layers}` : "") +
+            (options.excludeLayers ? `、除く画層 ${options.excludeLayers}` : "") +
+            (options.space ? `、${options.space === "paper" ? "ペーパー空間" : "モデル空間"}だけ` : ""),
         download: (csvName) => `${csvName} を保存`,
         zipLink: (count) => `${count} 個の CSV をまとめて保存（ZIP）`,
         zipMaking: "ZIP を作成中…",
@@ -128,6 +157,28 @@ var VernolakTexts = {
         encodingLabel: "Code page of the names (blocks and the like)",
         encodingDrawing: "as the drawing says",
         cadHelp: "The numbers for arcs and splines are tolerances in drawing units: the smaller, the more points. Block references expanded and world coordinates together write the drawing as a CAD program shows it.",
+        wordsLegend: "The CSV's columns and layers",
+        columnsLabel: "Columns (x, y, z, layer, handle, entity, polyline, vertex, closed, block, space)",
+        fieldSeparatorLabel: "Field separator",
+        fieldSeparatorAuto: "automatic (; when the decimal separator is a comma)",
+        fieldSeparatorTab: "tab",
+        noSeparatorRowsLabel: "No separator rows between polylines",
+        bomLabel: "Start with a byte-order mark (so that spreadsheets read names right)",
+        layersLabel: "Layers to keep (patterns, comma-separated)",
+        excludeLayersLabel: "Layers to leave out (patterns, comma-separated)",
+        spaceLabel: "Space",
+        spaceBoth: "model and paper",
+        spaceModel: "model space only",
+        spacePaper: "paper space only",
+        wordsHelp: "layer: the entity's layer; handle: its handle; entity: its kind; polyline: the polyline's number; vertex: the row's place in its polyline; closed: 1 when closed; block: the blocks that place it when references are expanded; space: model or paper. In patterns * is any run of characters and ? one character; A to Z match in either case.",
+        badColumns: (name) => `the column "${name}" cannot be used: name columns from x, y, z, layer, handle, entity, polyline, vertex, closed, block, space, each once, with one of x, y, z, entity, polyline, vertex`,
+        layersHeading: (count) => countOf(count, "layer", "layers"),
+        layerLine: (name, polylines, rows) =>
+            `${name} (${countOf(polylines, "polyline", "polylines")}, ${countOf(rows, "row", "rows")})`,
+        convertLayers: "Convert again with the chosen layers",
+        warnLayersKept: (kept, found, names) =>
+            `The filter keeps ${kept.toLocaleString("en")} of the ${countOf(found, "layer", "layers")} found: ${names.join(", ")}.`,
+        warnFilterKeptNothing: (filter) => `The filter (${filter}) keeps no entity; the CSV holds the header row only.`,
         pickLabel: "Choose DXF drawings to convert (one or more)",
         dropHint: "or drop DXF drawings here",
         clearButton: "Clear the results",
@@ -158,7 +209,14 @@ var VernolakTexts = {
             (options.world ? ", world coordinates" : "") +
             (options.arcTolerance > 0 ? `, arcs ${options.arcTolerance}` : "") +
             (options.splineTolerance > 0 ? `, splines ${options.splineTolerance}` : "") +
-            (options.encoding ? `, code page ${options.encoding}` : ""),
+            (options.encoding ? `, code page ${options.encoding}` : "") +
+            (options.columns && options.columns !== "x,y,z" ? `, columns ${options.columns}` : "") +
+            (options.fieldSeparator ? `, field separator "${options.fieldSeparator === "\t" ? "tab" : options.fieldSeparator}"` : "") +
+            (options.noSeparatorRows ? ", no separator rows" : "") +
+            (options.byteOrderMark ? ", byte-order mark" : "") +
+            (options.layers ? `, layers ${options.layers}` : "") +
+            (options.excludeLayers ? `, layers left out ${options.excludeLayers}` : "") +
+            (options.space ? `, ${options.space} space only` : ""),
         download: (csvName) => `Save ${csvName}`,
         zipLink: (count) => `Save all ${count} CSV files (zip)`,
         zipMaking: "making the zip…",

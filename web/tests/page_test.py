@@ -138,6 +138,20 @@ class Browser:
             }
         """, blocks, world, arcs, splines)
 
+    def set_words_options(self, columns="x,y,z", field_separator="", no_separator_rows=False, bom=False,
+                          layers="", exclude_layers="", space=""):
+        """The controls of the CSV's columns and dialect and of the filter."""
+        self.run("""
+            const [columns, separator, noSeparatorRows, bom, layers, excludeLayers, space] = arguments;
+            document.getElementById("columns").value = columns;
+            document.getElementById("field-separator").value = separator;
+            document.getElementById("no-separator-rows").checked = noSeparatorRows;
+            document.getElementById("bom").checked = bom;
+            document.getElementById("layers").value = layers;
+            document.getElementById("exclude-layers").value = excludeLayers;
+            document.getElementById("space").value = space;
+        """, columns, field_separator, no_separator_rows, bom, layers, exclude_layers, space)
+
     def set_language(self, lang):
         self.run("""
             const select = document.getElementById("language");
@@ -736,6 +750,82 @@ def test_cad(browser, reference, args, failures):
     print(f"row limit: {results[0]['status']}", flush=True)
 
 
+def words_arguments(columns="x,y,z", field_separator="", no_separator_rows=False, bom=False, layers="",
+                    exclude_layers="", space=""):
+    """The converter's options for the page's controls of the CSV's words."""
+    return [f"--columns={columns}"] + \
+        ([f"--field-separator={'tab' if field_separator == chr(9) else field_separator}"]
+         if field_separator else []) + \
+        (["--no-separator-rows"] if no_separator_rows else []) + (["--bom"] if bom else []) + \
+        ([f"--layers={layers}"] if layers else []) + \
+        ([f"--exclude-layers={exclude_layers}"] if exclude_layers else []) + \
+        ([f"--space={space}"] if space else [])
+
+
+WORDS_DRAWINGS = ["ezdxf-multi_insert_with_attribs.dxf", "netdxf-sample_2000.dxf", "libredwg-example_r14.dxf"]
+
+
+def test_words(browser, reference, args, failures):
+    corpus = pathlib.Path(args.corpus)
+    drawings = [corpus / name for name in WORDS_DRAWINGS if (corpus / name).is_file()]
+    failures.check(len(drawings) == len(WORDS_DRAWINGS), f"only {len(drawings)} of the drawings found")
+    browser.open(args.page)
+    every = "layer,handle,entity,polyline,vertex,closed,block,space,x,y,z"
+    combinations = [
+        dict(columns=every, bom=True),
+        dict(columns="y,x,polyline", field_separator="\t", no_separator_rows=True, layers="0,*a*"),
+        dict(columns="layer,vertex,z", field_separator=";", exclude_layers="0", space="model"),
+    ]
+    for words in combinations:
+        extra = ["--blocks"] + words_arguments(**words)
+        browser.clear()
+        browser.set_options(".", "any", True)
+        browser.set_cad_options(blocks=True)
+        browser.set_words_options(**words)
+        results = browser.convert(drawings)
+        saved = browser.save_links("li.result a.download")
+        mismatches = [d.name for d in drawings
+                      if saved.get(csv_name(d)) != reference.convert(d, ".", "any", True, extra)]
+        failures.check(all(r["state"] == "done" for r in results) and not mismatches,
+                       f"{extra}: the page's CSV differs for {mismatches}: {results}")
+        print(f"{' '.join(extra)}: {len(drawings) - len(mismatches)} of {len(drawings)} drawings give the "
+              "converter's CSV", flush=True)
+
+    # The layers of a drawing on its card, with the converter's counts;
+    # converting again with some of them is the converter's --layers.
+    drawing = corpus / "netdxf-sample_2000.dxf"
+    browser.clear()
+    browser.set_words_options()
+    browser.set_cad_options()
+    browser.convert([drawing])
+    listed = subprocess.run(reference.command + ["--line-ends=any", "--lwpolyline", "--list-layers", str(drawing)],
+                            capture_output=True, text=True, check=False).stdout.splitlines()[1:]
+    shown = browser.run("""return [...document.querySelectorAll("li.result .layers label")].map((l) => l.textContent)""")
+    failures.check(len(shown) == len(listed) and len(listed) >= 2 and
+                   all(line.split("\t")[0] in text for line, text in zip(listed, shown)),
+                   f"the card's layers {shown} are not the converter's {listed}")
+    browser.run("""
+        document.querySelector("li.result .layers").open = true;
+        document.querySelector("li.result .layers input[type=checkbox]").click();""")
+    browser.click("li.result button.convert-layers")
+    results = browser.wait_settled(2)
+    kept = ",".join(line.split("\t")[0] for line in listed[1:])
+    saved = browser.save_links("li.result:nth-child(2) a.download")
+    expected = reference.convert(drawing, ".", "any", True, ["--columns=x,y,z", f"--layers={kept}"])
+    failures.check(expected is not None and saved.get(csv_name(drawing)) == expected and
+                   "layers-kept" in results[1]["warnings"],
+                   f"the chosen layers do not give the converter's --layers={kept}: {results}")
+    print(f"layers on the card: {len(shown)}, converted again with {kept}", flush=True)
+
+    # A column list the engine refuses is the conversion's failure.
+    browser.clear()
+    browser.set_words_options(columns="x,X")
+    results = browser.convert([drawing])
+    failures.check(results[0]["state"] == "failed" and '"X"' in results[0]["status"],
+                   f"a repeated column: {results}")
+    print(f"a repeated column: {results[0]['status']}", flush=True)
+
+
 def test_main(browser, reference, args, failures):
     """The page's main paths, in any browser: it loads in the browser's
     language (Japanese), converts a real drawing to the converter's bytes,
@@ -1093,7 +1183,8 @@ def test_failures(browser, reference, args, failures):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("group", choices=["conversions", "warnings", "language", "failures", "main", "accessibility", "cad"])
+    parser.add_argument("group", choices=["conversions", "warnings", "language", "failures", "main", "accessibility", "cad",
+                                          "words"])
     parser.add_argument("--browser", choices=sorted(BROWSERS), default="chromium")
     parser.add_argument("--page", required=True, help="the page's file (or its http:// address)")
     parser.add_argument("--reference", required=True, help="the converter's command")
@@ -1132,7 +1223,8 @@ def main():
             browser = kind(work, "ja-JP" if args.group == "main" else "en-US")
             try:
                 {"conversions": test_conversions, "warnings": test_warnings, "failures": test_failures,
-                 "main": test_main, "accessibility": test_accessibility, "cad": test_cad}[args.group](browser, reference, args, failures)
+                 "main": test_main, "accessibility": test_accessibility, "cad": test_cad,
+                 "words": test_words}[args.group](browser, reference, args, failures)
                 browser.check_nothing_left(failures)
             except Exception as error:  # the page did not get where the group needs it
                 traceback.print_exc()
