@@ -220,9 +220,23 @@ bool CreateReplacementFile(const std::string& path, ReplacementFile& replacement
             error = std::error_code(ERROR_ACCESS_DENIED, WindowsCategory());
             return false;
         }
-        // A device (NUL, CON) takes the CSV as it comes.
-        const HANDLE probe = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // A device (NUL, CON) takes the CSV as it comes. A file that another
+        // program holds open for writing, or without leave to write or to
+        // delete it, could not be replaced: refused before anything is
+        // written.
+        HANDLE probe =
+            ::CreateFileW(wide.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (probe == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
+            // A device grants no leave to delete.
+            probe = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (probe != INVALID_HANDLE_VALUE && ::GetFileType(probe) == FILE_TYPE_DISK) {
+                ::CloseHandle(probe);
+                ::SetLastError(ERROR_ACCESS_DENIED);
+                probe = INVALID_HANDLE_VALUE;
+            }
+        }
         if (probe == INVALID_HANDLE_VALUE) {
             error = LastError();
             return false;

@@ -104,23 +104,26 @@ TEST(ConvertCliWindows, NamesInAnyScriptAndWithBlanks) {
                                testing::MissingFileReason() + "\n");
 }
 
-TEST(ConvertCliWindows, AnotherProgramCannotWriteTheOutputWhileARunHoldsIt) {
+TEST(ConvertCliWindows, AnOutputOrDrawingHeldByAnotherProgramIsRefusedAndKept) {
     TempFolder folder;
     WriteBytes(folder / "plan.dxf", kDrawing);
     const std::string busy =
         std::error_code(ERROR_SHARING_VIOLATION, SystemErrorCategory()).message();
+    WriteBytes(folder / "out.csv", "older\r\n");
     {
-        // This process holds the output open as a run does.
-        const ExtendedArithmeticScope arithmetic;
-        CsvOutput output = CreateCsvOutput(folder / "out.csv", '.');
-        WriteHeaderRow(output);
+        // Another program holds the CSV open for writing, as a run of the
+        // legacy tool did.
+        const HANDLE holder =
+            ::CreateFileW(Utf8Path(folder / "out.csv").wstring().c_str(), GENERIC_WRITE,
+                          FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
         const auto result = RunConvert(folder, {"-o", "out", "plan.dxf"});
+        ::CloseHandle(holder);
         EXPECT_EQ(result.exitStatus, 1);
         EXPECT_EQ(result.err,
                   "vernolak-convert: plan.dxf: cannot create the output out.csv: " + busy + "\n");
-        CloseCsvOutput(output);
     }
-    EXPECT_EQ(ReadBytes(folder / "out.csv"), "\"X\",\"Y\",\"Z\"\r\n");
+    EXPECT_EQ(ReadBytes(folder / "out.csv"), "older\r\n");
     {
         // An editor holds the drawing open for writing.
         const HANDLE editor = ::CreateFileW(Utf8Path(folder / "plan.dxf").wstring().c_str(),

@@ -233,32 +233,48 @@ TEST(WindowsFiles, OutputHeldOpenByAnotherProgram) {
     TempFolder folder;
     WriteBytes(folder / "in.dxf", kDrawing);
     WriteBytes(folder / "out.csv", "old contents");
+    // The CSV replaces the file in one step, which a program that holds the
+    // file open keeps from happening: refused before anything is written
+    // where its sharing tells (no leave to write or to delete), and at the
+    // end otherwise. The older file stays as it was either way, and no
+    // temporary file is left.
     const struct {
         const char* name;
         DWORD access, sharing;
-        bool converts;
+        ConversionStep step;
     } cases[] = {
-        {"a writer", GENERIC_WRITE, kShareAll, false},
-        {"a reader that lets nobody write (a spreadsheet)", GENERIC_READ, FILE_SHARE_READ, false},
-        {"a reader that lets others write", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+        {"a writer", GENERIC_WRITE, kShareAll, ConversionStep::CreateOutput},
+        {"a reader that lets nobody write (a spreadsheet)", GENERIC_READ, FILE_SHARE_READ,
+         ConversionStep::CreateOutput},
+        {"a reader that lets others write but not delete", GENERIC_READ,
+         FILE_SHARE_READ | FILE_SHARE_WRITE, ConversionStep::CreateOutput},
+        {"a reader that lets others write and delete", GENERIC_READ, kShareAll,
+         ConversionStep::CloseOutput},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(folder / "out.csv", "old contents");
-        OtherOpen other(folder / "out.csv", c.access, c.sharing);
-        ASSERT_TRUE(other.opened());
-        const ConversionReport report =
-            ConvertDxfToCsvWithReport(folder / "in.dxf", folder / "out");
-        EXPECT_EQ(report.succeeded, c.converts);
-        if (!c.converts) {
-            EXPECT_EQ(report.failedStep, ConversionStep::CreateOutput);
-            EXPECT_EQ(report.error, std::errc::device_or_resource_busy);
-            DeleteFileIfPresent(folder / "out.csv");  // held without leave to delete
-            EXPECT_EQ(ReadBytes(folder / "out.csv"), "old contents");
-        } else {
-            EXPECT_EQ(ReadBytes(folder / "out.csv"), kConverted);
+        {
+            OtherOpen other(folder / "out.csv", c.access, c.sharing);
+            ASSERT_TRUE(other.opened());
+            const ConversionReport report =
+                ConvertDxfToCsvWithReport(folder / "in.dxf", folder / "out");
+            EXPECT_FALSE(report.succeeded);
+            EXPECT_EQ(report.failedStep, c.step);
+            if (c.step == ConversionStep::CreateOutput) {
+                EXPECT_EQ(report.error, std::errc::device_or_resource_busy);
+            }
         }
+        EXPECT_EQ(ReadBytes(folder / "out.csv"), "old contents");
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) {
+            ++entries;
+        }
+        EXPECT_EQ(entries, 2u) << "in.dxf and out.csv only";
     }
+    // Once the other program has let go, the CSV replaces the older file.
+    EXPECT_TRUE(ConvertDxfToCsv(folder / "in.dxf", folder / "out"));
+    EXPECT_EQ(ReadBytes(folder / "out.csv"), kConverted);
 }
 
 TEST(CsvOutputBlocks, OthersReadOnlyWhole128ByteBlocksAndCannotWrite) {
@@ -266,9 +282,11 @@ TEST(CsvOutputBlocks, OthersReadOnlyWhole128ByteBlocksAndCannotWrite) {
     const std::string path = folder / "out.csv";
     const ExtendedArithmeticScope arithmetic;
     CsvOutput output = CreateCsvOutput(path, '.');
-    OtherOpen reader(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    // The bytes go to the temporary file until the CSV is finished.
+    ASSERT_NE(WrittenPath(output), path);
+    OtherOpen reader(WrittenPath(output), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
     ASSERT_TRUE(reader.opened());
-    OtherOpen writer(path, GENERIC_WRITE, kShareAll);
+    OtherOpen writer(WrittenPath(output), GENERIC_WRITE, kShareAll);
     EXPECT_FALSE(writer.opened());
     EXPECT_EQ(writer.error(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     auto size = [&] {
