@@ -15,13 +15,13 @@ struct Entry {
 constexpr std::string_view kUsageEnglish =
     "usage: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [--lwpolyline]\n"
     "                        [--blocks] [--world] [--arcs=TOLERANCE] [--splines=TOLERANCE]\n"
-    "                        [--lines] [--points] [--max-rows=N]\n"
+    "                        [--lines] [--points] [--curves=TOLERANCE] [--max-rows=N]\n"
     "                        [-o BASE | --output-dir=DIR]\n"
     "                        [-j N] [--block-size=BYTES] [-v] [-q] INPUT...\n";
 constexpr std::string_view kUsageJapanese =
     "使い方: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [--lwpolyline]\n"
     "                         [--blocks] [--world] [--arcs=TOLERANCE] [--splines=TOLERANCE]\n"
-    "                         [--lines] [--points] [--max-rows=N]\n"
+    "                         [--lines] [--points] [--curves=TOLERANCE] [--max-rows=N]\n"
     "                         [-o BASE | --output-dir=DIR]\n"
     "                         [-j N] [--block-size=BYTES] [-v] [-q] INPUT...\n";
 
@@ -65,6 +65,14 @@ constexpr std::string_view kHelpEnglish =
     "  --points               also convert points (POINT), each into a polyline\n"
     "                         of one vertex (groups 10/20/30), in blocks too\n"
     "                         with --blocks\n"
+    "  --curves=TOLERANCE     also convert circles (CIRCLE, closed), arcs (ARC)\n"
+    "                         and ellipses (ELLIPSE, closed when whole) into\n"
+    "                         points along them, counter-clockwise, as few as\n"
+    "                         keep every chord within TOLERANCE drawing units;\n"
+    "                         a circle starts at angle 0, an arc at its ends;\n"
+    "                         circles and arcs in their own plane as for 2D\n"
+    "                         polylines (see --world); the columns cx, cy, cz\n"
+    "                         give the centre on their rows\n"
     "  --max-rows=N           with --blocks, --arcs or --splines, refuse a drawing\n"
     "                         whose CSV would hold more than N rows (default\n"
     "                         100000000), counted before anything is written\n"
@@ -144,6 +152,13 @@ constexpr std::string_view kHelpJapanese =
     "  --points               点（POINT）も、位置（グループ10/20/30）の1点の\n"
     "                         ポリラインとして書き出します（--blocks のときは\n"
     "                         ブロック内の点も）\n"
+    "  --curves=TOLERANCE     円（CIRCLE、閉じた形）・円弧（ARC）・楕円（ELLIPSE、\n"
+    "                         一周なら閉じた形）も、曲線上の点として反時計回りに\n"
+    "                         書き出します。各弦と曲線の距離が TOLERANCE（図面の\n"
+    "                         単位）以内に収まる最少の点数です。円は角度0から、\n"
+    "                         円弧は両端を正確に書きます。円と円弧は2Dポリライン\n"
+    "                         と同じく自身の平面の座標です（--world を参照）。\n"
+    "                         列 cx, cy, cz はその行に中心を書きます\n"
     "  --max-rows=N           --blocks、--arcs、--splines のとき、CSVの行数がNを超える\n"
     "                         図面は変換しません（既定値は100000000）。書き出す前に\n"
     "                         数えます\n"
@@ -204,16 +219,16 @@ constexpr Entry kEntries[] = {
      "--max-rows には1から18446744073709551615までの整数を指定して下さい"},
     {Text::ColumnsUnknown,
      "--columns: no column is named {0}; the columns are x, y, z, layer, handle, entity, polyline, "
-     "vertex, closed, block, space",
+     "vertex, closed, block, space, cx, cy, cz",
      "--columns: {0} という列はありません。列は x, y, z, layer, handle, entity, polyline, vertex, "
-     "closed, block, space です"},
+     "closed, block, space, cx, cy, cz です"},
     {Text::ColumnsRepeated, "--columns: {0} is named twice; each column may be named once",
      "--columns: {0} が2回指定されています。各列は1回だけ指定できます"},
     {Text::ColumnsNoRowColumn,
      "--columns needs one of x, y, z, entity, polyline or vertex; the columns are x, y, z, layer, "
-     "handle, entity, polyline, vertex, closed, block, space",
+     "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz",
      "--columns には x、y、z、entity、polyline、vertex のいずれかが必要です。列は x, y, z, layer, "
-     "handle, entity, polyline, vertex, closed, block, space です"},
+     "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz です"},
     {Text::FieldSeparatorValue, "--field-separator takes , or ; or tab",
      "--field-separator には , か ; か tab を指定して下さい"},
     {Text::FieldSeparatorIsDecimal, "--field-separator and --decimal-separator cannot both be {0}",
@@ -305,6 +320,12 @@ constexpr Entry kEntries[] = {
      "and {1|is|are} left out",
      "警告: {0}: "
      "スプライン{1}個は読み取れない（ノット・重み・次数が合わない）ため変換していません"},
+    {Text::WarningUnreadableCurves,
+     "warning: {0}: {1} {1|circle, arc or ellipse|circles, arcs or ellipses} cannot be read "
+     "(a radius or axis of no length, an ellipse ratio outside 0 to 1, or numbers that are not "
+     "finite) and {1|is|are} left out",
+     "警告: {0}: 円・円弧・楕円{1}個は読み取れない（半径や軸の長さが0、楕円の比が0〜1の外、"
+     "または有限でない数値）ため変換していません"},
     {Text::WarningLayersKept, "warning: {0}: the filter keeps {1} of the {2} layers found: {3}",
      "警告: {0}: 見つかった画層{2}個のうち{1}個を残しました: {3}"},
     {Text::WarningFilterKeptNothing,

@@ -69,6 +69,7 @@ enum class Text {
     WarningNestingTooDeep,
     WarningFitPointSplines,
     WarningUnreadableSplines,
+    WarningUnreadableCurves,
     WarningLayersKept,
     WarningFilterKeptNothing,
     // The layer list.
