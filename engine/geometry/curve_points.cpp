@@ -56,17 +56,20 @@ CurvePoints::CurvePoints(const CurveShape& shape, double tolerance) : shape_(sha
             const Point3& a = shape.majorAxis;
             const Point3& n = shape.extrusion;
             radius = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-            const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-            if (!(radius > 0.0) || !std::isfinite(radius) || !(length > 0.0) ||
-                !std::isfinite(length) || !Finite(shape.center) || !(shape.ratio > 0.0) ||
-                !(shape.ratio <= 1.0) || !std::isfinite(shape.startParameter) ||
-                !std::isfinite(shape.endParameter)) {
+            if (!(radius > 0.0) || !std::isfinite(radius) || !Finite(shape.center) ||
+                !(shape.ratio > 0.0) || !(shape.ratio <= 1.0) ||
+                !std::isfinite(shape.startParameter) || !std::isfinite(shape.endParameter)) {
                 return;
             }
-            // The minor axis: the extrusion across the major one, at the ratio.
-            const double scale = shape.ratio / length;
-            minorAxis_ = {(n.y * a.z - n.z * a.y) * scale, (n.z * a.x - n.x * a.z) * scale,
-                          (n.x * a.y - n.y * a.x) * scale};
+            // The minor axis: square to the extrusion and the major axis, its
+            // length the major one's times the ratio (an extrusion that does
+            // not stand square on the major axis still gives its side).
+            const Point3 side{n.y * a.z - n.z * a.y, n.z * a.x - n.x * a.z, n.x * a.y - n.y * a.x};
+            const double sideLength =
+                std::sqrt(side.x * side.x + side.y * side.y + side.z * side.z);
+            if (!(sideLength > 0.0) || !std::isfinite(sideLength)) return;
+            const double scale = shape.ratio * radius / sideLength;
+            minorAxis_ = {side.x * scale, side.y * scale, side.z * scale};
             if (!Finite(minorAxis_)) return;
             double sweep = 0.0;
             if (shape.startParameter != shape.endParameter) {
