@@ -111,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.splineTolerance = size % 11 == 0 ? 1e-6 : 0.01;
     options.lines = size % 13 != 0;
     options.points = size % 17 != 0;
+    options.curveTolerance = size % 19 == 0 ? 1e-6 : 0.01;
     options.maxRows = 20000;
     const vernolak::ConversionReport report =
         vernolak::ConvertDxfToCsvWithReport(drawing, (folder / "out").string(), options);
