@@ -70,7 +70,7 @@ struct ConversionOptions {
     bool lines = false;
     bool points = false;
     double curveTolerance = 0.0;
-    // With blocks, arcs or splines: a drawing whose CSV would hold more rows
+    // With blocks, arcs, splines or curves: a drawing whose CSV would hold more rows
     // (separator rows included) is refused (ConversionStep::RowLimit), each
     // entity's rows counted before any of them is written.
     std::uint64_t maxRows = kDefaultMaxRows;

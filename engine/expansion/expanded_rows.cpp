@@ -13,7 +13,8 @@ ExpandedRows::ExpandedRows(CsvOutput& output, ConversionReport& report,
     : output_(output),
       report_(report),
       options_(options),
-      limited_(options.blocks || options.arcTolerance > 0.0 || options.splineTolerance > 0.0) {}
+      limited_(options.blocks || options.arcTolerance > 0.0 || options.splineTolerance > 0.0 ||
+               options.curveTolerance > 0.0) {}
 
 void ExpandedRows::Reserve(std::uint64_t count) {
     if (prepaid_ || !limited_) return;
