@@ -180,6 +180,14 @@ def main():
                 check_ellipse(number, entity, rows)
             else:
                 check_circle(number, entity, rows)
+        # A tolerance far finer than the drawing asks for more rows than the
+        # limit: refused at once, no CSV left.
+        base = os.path.join(folder, "fine")
+        result = subprocess.run(
+            [converter, "--line-ends=any", "--curves=1e-300", "-o", base, path],
+            capture_output=True, text=True, timeout=60)
+        if result.returncode != 1 or os.path.exists(base + ".csv"):
+            fail("a tolerance of 1e-300 was not refused: " + result.stderr)
     print("%d curves checked, %d failures" % (len(groups), len(failures)))
     return 1 if failures else 0
 
