@@ -212,6 +212,14 @@ constexpr Option kOptions[] = {
          }
          return ParseResult::Run;
      }},
+    {"", "--curves", true,
+     [](Parsing& parsing, std::string_view value) {
+         parsing.arguments.options.curveTolerance = Tolerance(value);
+         if (parsing.arguments.options.curveTolerance == 0.0) {
+             return parsing.Refuse(Text::ToleranceValue, {parsing.name});
+         }
+         return ParseResult::Run;
+     }},
     {"", "--max-rows", true,
      [](Parsing& parsing, std::string_view value) {
          parsing.arguments.options.maxRows = RowCount(value);

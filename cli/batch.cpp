@@ -352,6 +352,9 @@ class Batch {
             case DrawingWarning::UnreadableSplines:
                 return Format(language_, Text::WarningUnreadableSplines,
                               {name, std::to_string(report.unreadableSplines)});
+            case DrawingWarning::UnreadableCurves:
+                return Format(language_, Text::WarningUnreadableCurves,
+                              {name, std::to_string(report.unreadableCurves)});
             case DrawingWarning::LayersKept: {
                 std::vector<std::string> found;
                 std::size_t kept = 0;

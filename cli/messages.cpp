@@ -15,8 +15,8 @@ struct Entry {
 constexpr std::string_view kUsageEnglish =
     "usage: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [--lwpolyline]\n"
     "                        [--blocks] [--world] [--arcs=TOLERANCE] [--splines=TOLERANCE]\n"
-    "                        [--lines] [--points] [--max-rows=N] [--encoding=NAME]\n"
-    "                        [--columns=LIST] [--field-separator=C]\n"
+    "                        [--lines] [--points] [--curves=TOLERANCE] [--max-rows=N]\n"
+    "                        [--encoding=NAME] [--columns=LIST] [--field-separator=C]\n"
     "                        [--no-separator-rows] [--bom] [--layers=PATTERNS]\n"
     "                        [--exclude-layers=PATTERNS] [--space=model|paper]\n"
     "                        [--list-layers] [-o BASE | --output-dir=DIR] [-j N]\n"
@@ -24,8 +24,8 @@ constexpr std::string_view kUsageEnglish =
 constexpr std::string_view kUsageJapanese =
     "使い方: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [--lwpolyline]\n"
     "                         [--blocks] [--world] [--arcs=TOLERANCE] [--splines=TOLERANCE]\n"
-    "                         [--lines] [--points] [--max-rows=N] [--encoding=NAME]\n"
-    "                         [--columns=LIST] [--field-separator=C]\n"
+    "                         [--lines] [--points] [--curves=TOLERANCE] [--max-rows=N]\n"
+    "                         [--encoding=NAME] [--columns=LIST] [--field-separator=C]\n"
     "                         [--no-separator-rows] [--bom] [--layers=PATTERNS]\n"
     "                         [--exclude-layers=PATTERNS] [--space=model|paper]\n"
     "                         [--list-layers] [-o BASE | --output-dir=DIR] [-j N]\n"
@@ -71,6 +71,14 @@ constexpr std::string_view kHelpEnglish =
     "  --points               also convert points (POINT), each into a polyline\n"
     "                         of one vertex (groups 10/20/30), in blocks too\n"
     "                         with --blocks\n"
+    "  --curves=TOLERANCE     also convert circles (CIRCLE, closed), arcs (ARC)\n"
+    "                         and ellipses (ELLIPSE, closed when whole) into\n"
+    "                         points along them, counter-clockwise, as few as\n"
+    "                         keep every chord within TOLERANCE drawing units;\n"
+    "                         a circle starts at angle 0, an arc at its ends;\n"
+    "                         circles and arcs in their own plane as for 2D\n"
+    "                         polylines (see --world); the columns cx, cy, cz\n"
+    "                         give the centre on their rows\n"
     "  --max-rows=N           with --blocks, --arcs or --splines, refuse a drawing\n"
     "                         whose CSV would hold more than N rows (default\n"
     "                         100000000), counted before anything is written\n"
@@ -82,12 +90,14 @@ constexpr std::string_view kHelpEnglish =
     "                         AutoCAD 2007 ($ACADVER below AC1021; ANSI_1252 when\n"
     "                         missing or unknown), UTF-8 from then on\n"
     "  --columns=LIST         the CSV's columns in this order, from x, y, z, layer,\n"
-    "                         handle, entity, polyline, vertex, closed, block and\n"
-    "                         space, each once (default x,y,z); at least one of x,\n"
+    "                         handle, entity, polyline, vertex, closed, block,\n"
+    "                         space, cx, cy and cz (see --curves), each once\n"
+    "                         (default x,y,z); at least one of x,\n"
     "                         y, z, entity, polyline, vertex. layer: the entity's\n"
     "                         layer (in a block, layer 0 takes the layer of the\n"
     "                         reference that places it); handle: its handle;\n"
-    "                         entity: POLYLINE, LWPOLYLINE, SPLINE, LINE or POINT;\n"
+    "                         entity: POLYLINE, LWPOLYLINE, SPLINE, LINE, POINT,\n"
+    "                         CIRCLE, ARC or ELLIPSE;\n"
     "                         polyline: its number from 1; vertex: the row's\n"
     "                         place in it from 1 (a closing row repeats 1);\n"
     "                         closed: 1 or 0;\n"
@@ -192,6 +202,13 @@ constexpr std::string_view kHelpJapanese =
     "  --points               点（POINT）も、位置（グループ10/20/30）の1点の\n"
     "                         ポリラインとして書き出します（--blocks のときは\n"
     "                         ブロック内の点も）\n"
+    "  --curves=TOLERANCE     円（CIRCLE、閉じた形）・円弧（ARC）・楕円（ELLIPSE、\n"
+    "                         一周なら閉じた形）も、曲線上の点として反時計回りに\n"
+    "                         書き出します。各弦と曲線の距離が TOLERANCE（図面の\n"
+    "                         単位）以内に収まる最少の点数です。円は角度0から、\n"
+    "                         円弧は両端を正確に書きます。円と円弧は2Dポリライン\n"
+    "                         と同じく自身の平面の座標です（--world を参照）。\n"
+    "                         列 cx, cy, cz はその行に中心を書きます\n"
     "  --max-rows=N           --blocks、--arcs、--splines のとき、CSVの行数がNを超える\n"
     "                         図面は変換しません（既定値は100000000）。書き出す前に\n"
     "                         数えます\n"
@@ -203,12 +220,14 @@ constexpr std::string_view kHelpJapanese =
     "                         未満）では $DWGCODEPAGE（ないか不明のときは ANSI_1252）、\n"
     "                         それ以降は UTF-8 です\n"
     "  --columns=LIST         CSVの列をこの順に書き出します。x、y、z、layer、handle、\n"
-    "                         entity、polyline、vertex、closed、block、space から\n"
+    "                         entity、polyline、vertex、closed、block、space、cx、cy、\n"
+    "                         cz（--curves を参照）から\n"
     "                         各1回まで（既定値は x,y,z）。x、y、z、entity、\n"
     "                         polyline、vertex のいずれかが必要です。layer: 図形の\n"
     "                         画層（ブロック内の画層0は、配置する参照の画層）、\n"
     "                         handle: ハンドル、entity: POLYLINE、LWPOLYLINE、\n"
-    "                         SPLINE、LINE、POINT、polyline: 1からのポリライン番号、\n"
+    "                         SPLINE、LINE、POINT、CIRCLE、ARC、ELLIPSE、polyline:\n"
+    "                         1からのポリライン番号、\n"
     "                         vertex: ポリライン内の1からの行番号（閉じる行は1）、\n"
     "                         closed: 1か0、block: --blocks のとき配置するブロック名を外側\n"
     "                         から / でつないだもの、space: model か paper。\n"
@@ -295,19 +314,19 @@ constexpr Entry kEntries[] = {
      "--max-rows には1から18446744073709551615までの整数を指定して下さい"},
     {Text::ColumnsUnknown,
      "--columns: no column is named {0}; the columns are x, y, z, layer, handle, entity, polyline, "
-     "vertex, closed, block, space",
+     "vertex, closed, block, space, cx, cy, cz",
      "--columns: {0} という列はありません。列は x, y, z, layer, handle, entity, polyline, vertex, "
-     "closed, block, space です"},
+     "closed, block, space, cx, cy, cz です"},
     {Text::ColumnsRepeated,
      "--columns: {0} is named twice; each column may be named once: x, y, z, layer, handle, "
-     "entity, polyline, vertex, closed, block, space",
+     "entity, polyline, vertex, closed, block, space, cx, cy, cz",
      "--columns: {0} が2回指定されています。各列は1回だけ指定できます。列は x, y, z, layer, "
-     "handle, entity, polyline, vertex, closed, block, space です"},
+     "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz です"},
     {Text::ColumnsNoRowColumn,
      "--columns needs one of x, y, z, entity, polyline or vertex; the columns are x, y, z, layer, "
-     "handle, entity, polyline, vertex, closed, block, space",
+     "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz",
      "--columns には x、y、z、entity、polyline、vertex のいずれかが必要です。列は x, y, z, layer, "
-     "handle, entity, polyline, vertex, closed, block, space です"},
+     "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz です"},
     {Text::FieldSeparatorValue, "--field-separator takes , or ; or tab",
      "--field-separator には , か ; か tab を指定して下さい"},
     {Text::FieldSeparatorIsDecimal, "--field-separator and --decimal-separator cannot both be {0}",
@@ -406,6 +425,12 @@ constexpr Entry kEntries[] = {
      "and {1|is|are} left out",
      "警告: {0}: "
      "スプライン{1}個は読み取れない（ノット・重み・次数が合わない）ため変換していません"},
+    {Text::WarningUnreadableCurves,
+     "warning: {0}: {1} {1|circle, arc or ellipse|circles, arcs or ellipses} cannot be read "
+     "(a radius or axis of no length, an ellipse ratio outside 0 to 1, or numbers that are not "
+     "finite) and {1|is|are} left out",
+     "警告: {0}: 円・円弧・楕円{1}個は読み取れない（半径や軸の長さが0、楕円の比が0〜1の外、"
+     "または有限でない数値）ため変換していません"},
     {Text::WarningLayersKept, "warning: {0}: the filter keeps {1} of the {2} layers found: {3}",
      "警告: {0}: 見つかった画層{2}個のうち{1}個を残しました: {3}"},
     {Text::WarningFilterKeptNothing,

@@ -72,6 +72,7 @@ enum class Text {
     WarningNestingTooDeep,
     WarningFitPointSplines,
     WarningUnreadableSplines,
+    WarningUnreadableCurves,
     WarningLayersKept,
     WarningFilterKeptNothing,
     WarningUndecodableTexts,

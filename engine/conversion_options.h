@@ -64,10 +64,14 @@ struct ConversionOptions {
     // - lines: each LINE as an open polyline of its two ends (10/20/30 and
     //   11/21/31, in world coordinates already);
     // - points: each POINT as a polyline of one vertex (10/20/30, in world
-    //   coordinates already).
+    //   coordinates already);
+    // - curveTolerance > 0: each CIRCLE (closed), ARC and ELLIPSE (closed
+    //   when whole) as points along it, each chord within this distance of
+    //   the curve; circles and arcs in their own plane like 2D polylines.
     bool lines = false;
     bool points = false;
-    // With blocks, arcs or splines: a drawing whose CSV would hold more rows
+    double curveTolerance = 0.0;
+    // With blocks, arcs, splines or curves: a drawing whose CSV would hold more rows
     // (separator rows included) is refused (ConversionStep::RowLimit), each
     // entity's rows counted before any of them is written.
     std::uint64_t maxRows = kDefaultMaxRows;
@@ -207,6 +211,13 @@ struct ConversionReport {
     std::uint64_t linesSkipped = 0;
     std::uint64_t points = 0;
     std::uint64_t pointsSkipped = 0;
+    // CIRCLE, ARC and ELLIPSE entities of ENTITIES written, left out for
+    // want of the option, and left out anywhere for numbers that make no
+    // curve (a radius or an axis of no length, an ellipse's ratio beyond
+    // (0, 1], numbers that are not finite).
+    std::uint64_t curves = 0;
+    std::uint64_t curvesSkipped = 0;
+    std::uint64_t unreadableCurves = 0;
 
     // The layers of the drawing (those of its LAYER table, then any others
     // its entities name), each once, in that order, with what the run wrote

@@ -12,6 +12,32 @@
 namespace vernolak {
 namespace {
 
+// Which of CIRCLE, ARC and ELLIPSE name is.
+bool CurveKindOf(const DxfLine& name, CurveKind& kind) {
+    if (NamesEntity(name, "CIRCLE")) {
+        kind = CurveKind::Circle;
+    } else if (NamesEntity(name, "ARC")) {
+        kind = CurveKind::Arc;
+    } else if (NamesEntity(name, "ELLIPSE")) {
+        kind = CurveKind::Ellipse;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+EntityKind CurveEntityKind(CurveKind kind) {
+    switch (kind) {
+        case CurveKind::Circle:
+            return EntityKind::Circle;
+        case CurveKind::Arc:
+            return EntityKind::Arc;
+        case CurveKind::Ellipse:
+            break;
+    }
+    return EntityKind::Ellipse;
+}
+
 // Where the entities of a section go.
 class EntitySink {
   public:
@@ -29,6 +55,8 @@ class EntitySink {
     virtual void SkipLine() = 0;
     virtual void AddPoint(const PointData& point) = 0;
     virtual void SkipPoint() = 0;
+    virtual void AddCurve(const CurveData& curve) = 0;
+    virtual void SkipCurve() = 0;
 
   protected:
     ~EntitySink() = default;
@@ -123,6 +151,15 @@ bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionO
                 sink.SkipPoint();
                 more = SkipEntity(cursor);
             }
+        } else if (CurveKind kind; CurveKindOf(name, kind)) {
+            if (options.curveTolerance > 0.0) {
+                CurveData curve;
+                more = ReadCurveData(cursor, kind, curve);
+                sink.AddCurve(curve);
+            } else {
+                sink.SkipCurve();
+                more = SkipEntity(cursor);
+            }
         } else if (NamesEntity(name, "BLOCK")) {
             BlockHeader header;
             more = ReadBlockHeader(cursor, header);
@@ -135,6 +172,13 @@ bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionO
         }
     }
     if (polylineOpen) sink.EndPolyline();
+    return false;
+}
+
+// A curve whose numbers make none is counted in the report.
+bool CountReadableCurve(const CurveData& curve, ConversionReport& report) {
+    if (CurvePoints(curve.shape, 1.0).Readable()) return true;
+    ++report.unreadableCurves;
     return false;
 }
 
@@ -209,6 +253,12 @@ class BlocksSink final : public EntitySink {
         if (library_) library_->AddPoint(point);
     }
     void SkipPoint() override {}
+    void AddCurve(const CurveData& curve) override {
+        if (!CountReadableCurve(curve, report_)) return;
+        census_.NoteWrittenEntity();
+        if (library_) library_->AddCurve(curve);
+    }
+    void SkipCurve() override {}
 
   private:
     BlockLibrary* library_;
@@ -306,11 +356,25 @@ class EntitiesSink final : public EntitySink {
         ++report_.points;
     }
     void SkipPoint() override { ++report_.pointsSkipped; }
+    void AddCurve(const CurveData& curve) override {
+        if (!CountReadableCurve(curve, report_)) return;
+        words_ = curve.words;
+        if (!Begin(CurveEntityKind(curve.shape.kind), CurvePoints(curve.shape, 1.0).Closed(),
+                   &curve.shape)) {
+            return;
+        }
+        const double tolerance = rows_.options().curveTolerance;
+        rows_.Reserve(CurveRowCount(curve.shape, tolerance));
+        const ExpandedRows::Prepaid prepaid(rows_);
+        WriteCurveRows(rows_, curve.shape, tolerance, kIdentity, input_);
+        ++report_.curves;
+    }
+    void SkipCurve() override { ++report_.curvesSkipped; }
 
   private:
     // The entity whose words are in words_ is about to write its rows:
     // false when the filter leaves it out.
-    bool Begin(EntityKind kind, bool closed) {
+    bool Begin(EntityKind kind, bool closed, const CurveShape* curve = nullptr) {
         if (!rows_.Keeps(words_.layer, words_.paperSpace)) return false;
         RowWords row;
         row.entity = &words_;
@@ -318,6 +382,7 @@ class EntitiesSink final : public EntitySink {
         row.kind = kind;
         row.closed = closed;
         row.paperSpace = words_.paperSpace;
+        if (curve != nullptr) SetCurveCenter(row, *curve, rows_.options().world, kIdentity);
         rows_.Begin(row);
         return true;
     }
@@ -337,7 +402,8 @@ class EntitiesSink final : public EntitySink {
 
 bool ReadsDrawingAsItComes(const ConversionOptions& options) {
     return options.blocks || options.world || options.arcTolerance > 0.0 ||
-           options.splineTolerance > 0.0 || options.lines || options.points;
+           options.splineTolerance > 0.0 || options.lines || options.points ||
+           options.curveTolerance > 0.0;
 }
 
 void ReadDrawingAsItComes(DxfInput& input, CsvOutput& output, const ConversionOptions& options,

@@ -28,6 +28,7 @@ std::vector<DrawingWarning> DrawingWarnings(const ConversionReport& report) {
     if (!report.blocksNestedTooDeep.empty()) warnings.push_back(DrawingWarning::NestingTooDeep);
     if (report.fitPointSplines != 0) warnings.push_back(DrawingWarning::FitPointSplines);
     if (report.unreadableSplines != 0) warnings.push_back(DrawingWarning::UnreadableSplines);
+    if (report.unreadableCurves != 0) warnings.push_back(DrawingWarning::UnreadableCurves);
     if (report.layerFilter) warnings.push_back(DrawingWarning::LayersKept);
     if (report.entityFilter && report.rows == 0) {
         warnings.push_back(DrawingWarning::FilterKeptNothing);
@@ -62,6 +63,8 @@ const char* DrawingWarningName(DrawingWarning warning) {
             return "fit-point-splines";
         case DrawingWarning::UnreadableSplines:
             return "unreadable-splines";
+        case DrawingWarning::UnreadableCurves:
+            return "unreadable-curves";
         case DrawingWarning::LayersKept:
             return "layers-kept";
         case DrawingWarning::FilterKeptNothing:

@@ -23,6 +23,7 @@ enum class DrawingWarning {
     NestingTooDeep,               // references nested deeper than kMostBlockNesting
     FitPointSplines,              // splines written as their fit points
     UnreadableSplines,            // splines passed over
+    UnreadableCurves,             // circles, arcs and ellipses that make no curve
     LayersKept,                   // a layer filter: the layers found and how many it kept
     FilterKeptNothing,            // a filter under which no row was written
     UndecodableTexts,             // names with bytes that are no character of the code page

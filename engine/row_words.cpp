@@ -20,6 +20,9 @@ constexpr ColumnNames kColumnNames[kColumnCount] = {
     {"closed", "Closed"},
     {"block", "Block"},
     {"space", "Space"},
+    {"cx", "CX"},
+    {"cy", "CY"},
+    {"cz", "CZ"},
 };
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -121,6 +124,12 @@ std::string_view EntityKindName(EntityKind kind) {
             return "LINE";
         case EntityKind::Point:
             return "POINT";
+        case EntityKind::Circle:
+            return "CIRCLE";
+        case EntityKind::Arc:
+            return "ARC";
+        case EntityKind::Ellipse:
+            return "ELLIPSE";
     }
     return "POLYLINE";
 }

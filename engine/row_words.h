@@ -26,11 +26,23 @@ enum class Column : std::uint8_t {
     Closed,
     Block,
     Space,
+    CenterX,
+    CenterY,
+    CenterZ,
 };
-inline constexpr std::size_t kColumnCount = 11;
+inline constexpr std::size_t kColumnCount = 14;
 
 // The kinds of entity that write rows.
-enum class EntityKind : std::uint8_t { Polyline, LightweightPolyline, Spline, Line, Point };
+enum class EntityKind : std::uint8_t {
+    Polyline,
+    LightweightPolyline,
+    Spline,
+    Line,
+    Point,
+    Circle,
+    Arc,
+    Ellipse,
+};
 
 // The spaces an entity may stand in; Both keeps every entity (a filter).
 enum class SpaceFilter : std::uint8_t { Both, Model, Paper };
@@ -56,6 +68,9 @@ struct RowWords {
     EntityKind kind = EntityKind::Polyline;
     bool closed = false;
     bool paperSpace = false;
+    // The centre of a circle, arc or ellipse, where its rows are written.
+    bool hasCenter = false;
+    double center[3] = {0.0, 0.0, 0.0};
 };
 
 // The name a column takes on the command line ("layer") and in the CSV's
@@ -83,7 +98,8 @@ ColumnListFault ParseColumnList(std::string_view text, std::vector<Column>& colu
 // ones left out.
 std::vector<std::string> SplitLayerPatterns(std::string_view text);
 
-// "POLYLINE", "LWPOLYLINE", "SPLINE", "LINE" or "POINT".
+// "POLYLINE", "LWPOLYLINE", "SPLINE", "LINE", "POINT", "CIRCLE", "ARC" or
+// "ELLIPSE".
 std::string_view EntityKindName(EntityKind kind);
 
 }  // namespace vernolak

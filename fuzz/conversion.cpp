@@ -140,6 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.splineTolerance = size % 11 == 0 ? 1e-6 : 0.01;
     options.lines = size % 13 != 0;
     options.points = size % 17 != 0;
+    options.curveTolerance = size % 19 == 0 ? 1e-6 : 0.01;
     options.maxRows = 20000;
     const std::string older = ReadAll(folder / "out.csv");
     // The drawing's own code page, or each of the others in turn.

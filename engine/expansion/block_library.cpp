@@ -159,6 +159,13 @@ void BlockLibrary::AddPoint(const PointData& point) {
     points_.push_back({point.location, KeepWords(point.words)});
 }
 
+void BlockLibrary::AddCurve(const CurveData& curve) {
+    EndPolyline();
+    if (current_ < 0) return;
+    AddItem(Kind::Curve, curves_.size());
+    curves_.push_back({curve.shape, KeepWords(curve.words)});
+}
+
 void BlockLibrary::AddSpline(SplineData&& spline, SplineForm form, const EntityWords& words) {
     EndPolyline();
     if (current_ < 0) return;
@@ -342,6 +349,14 @@ std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth, std::s
                     rows = SaturatingAdd(rows, kPointRows);
                 }
                 break;
+            case Kind::Curve: {
+                const StoredCurve& curve = curves_[item.index];
+                if (!KeepsLayer(LayerOf(curve.words, layer))) break;
+                rows = SaturatingAdd(
+                    rows,
+                    CurveRowCount(curve.shape, ToleranceInBlock(options_.curveTolerance, stretch)));
+                break;
+            }
             case Kind::Reference: {
                 const BlockReference& reference = references_[item.index];
                 rows = SaturatingAdd(
@@ -414,6 +429,9 @@ const std::vector<BlockLibrary::Item>& BlockLibrary::WritingItems(std::int32_t b
             case Kind::Point:
                 writes = KeepsLayer(LayerOf(points_[item.index].words, layer));
                 break;
+            case Kind::Curve:
+                writes = KeepsLayer(LayerOf(curves_[item.index].words, layer));
+                break;
             case Kind::Reference: {
                 const BlockReference& reference = references_[item.index];
                 writes = CountRows(reference, depth + 1, LayerOf(reference.words, layer), stretch,
@@ -428,7 +446,8 @@ const std::vector<BlockLibrary::Item>& BlockLibrary::WritingItems(std::int32_t b
 
 void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap& placement,
                                   const Placing& placing, ExpandedRows& rows, DxfInput& input) {
-    const auto begin = [&](std::uint32_t words, EntityKind kind, bool closed) {
+    const auto begin = [&](std::uint32_t words, EntityKind kind, bool closed,
+                           const CurveShape* curve = nullptr) {
         if (!keepsWords_) return;
         RowWords row;
         row.entity = &words_[words];
@@ -437,6 +456,7 @@ void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap
         row.kind = kind;
         row.closed = closed;
         row.paperSpace = placing.paperSpace;
+        if (curve != nullptr) SetCurveCenter(row, *curve, options_.world, placement);
         rows.Begin(row);
     };
     for (const Item item :
@@ -479,6 +499,20 @@ void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap
                 const StoredPoint& stored = points_[item.index];
                 begin(stored.words, EntityKind::Point, false);
                 WritePointRows(rows, stored.location, placement);
+                break;
+            }
+            case Kind::Curve: {
+                input.ThrowIfCancelled();
+                const StoredCurve& stored = curves_[item.index];
+                const CurveKind kind = stored.shape.kind;
+                begin(stored.words,
+                      kind == CurveKind::Circle ? EntityKind::Circle
+                      : kind == CurveKind::Arc  ? EntityKind::Arc
+                                                : EntityKind::Ellipse,
+                      CurvePoints(stored.shape, 1.0).Closed(), &stored.shape);
+                WriteCurveRows(rows, stored.shape,
+                               ToleranceInBlock(options_.curveTolerance, placing.stretch),
+                               placement, input);
                 break;
             }
             case Kind::Reference: {

@@ -47,6 +47,7 @@ class BlockLibrary {
     void AddInsert(const InsertData& insert);
     void AddLine(const LineData& line);
     void AddPoint(const PointData& point);
+    void AddCurve(const CurveData& curve);
     void AddSpline(SplineData&& spline, SplineForm form, const EntityWords& words);
 
     // Resolves the references of the blocks and finds the blocks that
@@ -71,7 +72,7 @@ class BlockLibrary {
                    DxfInput& input);
 
   private:
-    enum class Kind : std::uint8_t { Polyline, Spline, Reference, Line, Point };
+    enum class Kind : std::uint8_t { Polyline, Spline, Reference, Line, Point, Curve };
     struct Item {
         Kind kind;
         std::uint32_t index;
@@ -89,6 +90,10 @@ class BlockLibrary {
     };
     struct StoredPoint {
         Point3 location;
+        std::uint32_t words = 0;
+    };
+    struct StoredCurve {
+        CurveShape shape;
         std::uint32_t words = 0;
     };
     struct StoredSpline {
@@ -172,6 +177,7 @@ class BlockLibrary {
     std::vector<StoredSpline> splines_;
     std::vector<StoredLine> lines_;
     std::vector<StoredPoint> points_;
+    std::vector<StoredCurve> curves_;
     std::vector<BlockReference> references_;
     std::vector<std::string> names_;                            // block names as written, each once
     std::unordered_map<std::string, std::uint32_t> nameIndex_;  // case-blind key -> names_

@@ -13,7 +13,8 @@ ExpandedRows::ExpandedRows(CsvOutput& output, ConversionReport& report,
     : output_(output),
       report_(report),
       options_(options),
-      limited_(options.blocks || options.arcTolerance > 0.0 || options.splineTolerance > 0.0) {}
+      limited_(options.blocks || options.arcTolerance > 0.0 || options.splineTolerance > 0.0 ||
+               options.curveTolerance > 0.0) {}
 
 void ExpandedRows::Reserve(std::uint64_t count) {
     if (prepaid_ || !limited_) return;
@@ -140,6 +141,48 @@ void WriteLineRows(ExpandedRows& rows, const LineData& line, const AffineMap& pl
 void WritePointRows(ExpandedRows& rows, Point3 location, const AffineMap& placement) {
     rows.WriteVertex(Apply(placement, location));
     rows.WriteSeparator();
+}
+
+namespace {
+
+AffineMap CurveToWorld(const CurveShape& shape, bool world) {
+    if (world && shape.kind != CurveKind::Ellipse) return ArbitraryAxisMap(shape.extrusion);
+    return AffineMap{};
+}
+
+}  // namespace
+
+std::uint64_t CurveRowCount(const CurveShape& shape, double tolerance) {
+    const CurvePoints curve(shape, tolerance);
+    if (!curve.Readable()) return 0;
+    return SaturatingAdd(curve.PointCount(), curve.Closed() ? 2 : 1);
+}
+
+void WriteCurveRows(ExpandedRows& rows, const CurveShape& shape, double tolerance,
+                    const AffineMap& placement, const DxfInput& input) {
+    const CurvePoints curve(shape, tolerance);
+    if (!curve.Readable()) return;
+    const AffineMap toWorld = CurveToWorld(shape, rows.options().world);
+    const auto emit = [&](Point3 own, bool closing) {
+        rows.WriteVertex(Apply(placement, Apply(toWorld, own)), closing);
+    };
+    const std::uint64_t count = curve.PointCount();
+    for (std::uint64_t k = 0; k < count; ++k) {
+        // A fine tolerance may ask for many points: a stop is heeded soon.
+        if ((k & 0xFFFF) == 0xFFFF) input.ThrowIfCancelled();
+        emit(curve.PointAt(k), false);
+    }
+    if (curve.Closed()) emit(curve.PointAt(0), true);
+    rows.WriteSeparator();
+}
+
+void SetCurveCenter(RowWords& words, const CurveShape& shape, bool world,
+                    const AffineMap& placement) {
+    const Point3 center = Apply(placement, Apply(CurveToWorld(shape, world), shape.center));
+    words.hasCenter = true;
+    words.center[0] = center.x;
+    words.center[1] = center.y;
+    words.center[2] = center.z;
 }
 
 std::uint64_t SplineRowCount(const SplineData& spline, SplineForm form, double tolerance) {

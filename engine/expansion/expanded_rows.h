@@ -12,6 +12,7 @@
 #include "engine/geometry/transforms.h"
 #include "engine/output/csv_output.h"
 #include "engine/reading/entity_data.h"
+#include "engine/reading/input_lines.h"
 
 namespace vernolak {
 
@@ -130,6 +131,19 @@ void WriteLineRows(ExpandedRows& rows, const LineData& line, const AffineMap& pl
 // row (rows already reserved).
 inline constexpr std::uint64_t kPointRows = 2;
 void WritePointRows(ExpandedRows& rows, Point3 location, const AffineMap& placement);
+
+// The rows of a CIRCLE, ARC or ELLIPSE: its points along the curve within
+// tolerance (the first point again for a whole circle or ellipse), then the
+// separator row; nothing for one that makes no curve. With the world option
+// a circle or an arc goes from its own plane to world coordinates, then
+// each point through placement; input is asked now and then whether the
+// caller has stopped the run (rows already reserved).
+std::uint64_t CurveRowCount(const CurveShape& shape, double tolerance);
+void WriteCurveRows(ExpandedRows& rows, const CurveShape& shape, double tolerance,
+                    const AffineMap& placement, const DxfInput& input);
+// Where the centre of the curve is written: its row words' centre.
+void SetCurveCenter(RowWords& words, const CurveShape& shape, bool world,
+                    const AffineMap& placement);
 
 // The rows of a spline of the given form: its points and the separator row;
 // nothing for an unreadable one.

@@ -311,6 +311,19 @@ void CsvOutput::WriteWordsRow(double X, double Y, double Z, const VertexTexts& t
             case Column::Space:
                 AddQuoted(row, words.row.paperSpace ? "paper" : "model");
                 break;
+            case Column::CenterX:
+            case Column::CenterY:
+            case Column::CenterZ: {
+                if (!words.row.hasCenter) {
+                    row += "\"\"";
+                    break;
+                }
+                const auto axis =
+                    static_cast<std::size_t>(column) - static_cast<std::size_t>(Column::CenterX);
+                row.append(number, FormatCoordinateWithRoom(words.row.center[axis],
+                                                            decimalSeparator_, number));
+                break;
+            }
         }
     }
     row += "\r\n";

@@ -75,7 +75,7 @@ class CsvOutput {
         bool byteOrderMark = false;
         bool legacyRows = false;  // X, Y, Z with ',' and separator rows: the legacy rows
         EntityFilter filter;
-        RowWords row{nullptr, "0", {}, EntityKind::Polyline, false, false};
+        RowWords row{nullptr, "0", {}, EntityKind::Polyline, false, false, false, {}};
         std::string rowText;
         bool inPolyline = false;  // a vertex row since the last separator row
         std::uint64_t polyline = 0, vertex = 0;

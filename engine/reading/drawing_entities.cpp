@@ -213,6 +213,46 @@ bool ReadPointData(PairCursor& cursor, PointData& point) {
     });
 }
 
+bool ReadCurveData(PairCursor& cursor, CurveKind kind, CurveData& curve) {
+    CurveShape& shape = curve.shape;
+    shape.kind = kind;
+    const bool ellipse = kind == CurveKind::Ellipse;
+    return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
+        if (TakeEntityWord(code, value, curve.words)) return true;
+        if (double* target = CoordinateOf(shape.center, code, 0)) {
+            return StoreCoordinate(value, *target);
+        }
+        if (double* target = CoordinateOf(shape.extrusion, code, 200)) {
+            return StoreCoordinate(value, *target);
+        }
+        if (ellipse) {
+            if (double* target = CoordinateOf(shape.majorAxis, code, 1)) {
+                return StoreCoordinate(value, *target);
+            }
+            switch (code) {
+                case 40:
+                    return StoreCoordinate(value, shape.ratio);
+                case 41:
+                    return StoreCoordinate(value, shape.startParameter);
+                case 42:
+                    return StoreCoordinate(value, shape.endParameter);
+                default:
+                    return true;
+            }
+        }
+        switch (code) {
+            case 40:
+                return StoreCoordinate(value, shape.radius);
+            case 50:
+                return kind == CurveKind::Arc ? StoreCoordinate(value, shape.startAngle) : true;
+            case 51:
+                return kind == CurveKind::Arc ? StoreCoordinate(value, shape.endAngle) : true;
+            default:
+                return true;
+        }
+    });
+}
+
 bool ReadSplineData(PairCursor& cursor, SplineData& spline, EntityWords& words) {
     return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
         if (TakeEntityWord(code, value, words)) return true;

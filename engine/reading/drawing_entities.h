@@ -56,6 +56,8 @@ bool ReadInsertData(PairCursor& cursor, InsertData& insert);
 // The spline's layer, handle and space go to words.
 bool ReadLineData(PairCursor& cursor, LineData& line);
 bool ReadPointData(PairCursor& cursor, PointData& point);
+// kind says which of CIRCLE, ARC and ELLIPSE is read.
+bool ReadCurveData(PairCursor& cursor, CurveKind kind, CurveData& curve);
 bool ReadSplineData(PairCursor& cursor, SplineData& spline, EntityWords& words);
 bool ReadBlockHeader(PairCursor& cursor, BlockHeader& block);
 // Passes over the groups of an entity.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/geometry/curve_points.h"
 #include "engine/geometry/transforms.h"
 #include "engine/row_words.h"
 
@@ -60,6 +61,13 @@ struct LineData {
 // A POINT: its location, in world coordinates.
 struct PointData {
     Point3 location;
+    EntityWords words;
+};
+
+// A CIRCLE, ARC or ELLIPSE: a circle's or an arc's numbers in its own
+// plane, an ellipse's in world coordinates.
+struct CurveData {
+    CurveShape shape;
     EntityWords words;
 };
 

@@ -116,7 +116,8 @@ TEST(ColumnsCli, LayerListAndFilterWarnings) {
 TEST(ColumnsCli, UsageErrors) {
     TempFolder folder;
     const std::string kColumns =
-        "the columns are x, y, z, layer, handle, entity, polyline, vertex, closed, block, space";
+        "the columns are x, y, z, layer, handle, entity, polyline, vertex, closed, block, space, "
+        "cx, cy, cz";
     const struct {
         std::vector<std::string> arguments;
         std::string message;
@@ -125,7 +126,7 @@ TEST(ColumnsCli, UsageErrors) {
         {{"--columns=x,,y"}, "--columns: no column is named ; " + kColumns},
         {{"--columns=x,layer,X"},
          "--columns: X is named twice; each column may be named once: x, y, z, layer, "
-         "handle, entity, polyline, vertex, closed, block, space"},
+         "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz"},
         {{"--columns="}, "--columns needs one of x, y, z, entity, polyline or vertex; " + kColumns},
         {{"--columns=layer,handle"},
          "--columns needs one of x, y, z, entity, polyline or vertex; " + kColumns},
