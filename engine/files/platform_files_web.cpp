@@ -83,7 +83,11 @@ bool CreateReplacementFile(const std::string& path, ReplacementFile& replacement
 
 bool CommitReplacementFile(const ReplacementFile&, std::error_code&) { return true; }
 
-void DiscardReplacementFile(const ReplacementFile&) { DiscardCsv(); }
+// Only a CSV that was started and not finished is dropped: a run's empty or
+// finished output has nothing of the page's to drop.
+void DiscardReplacementFile(const ReplacementFile& replacement) {
+    if (replacement.file != kNoFile) DiscardCsv();
+}
 
 bool WaitForOutput(FileHandle, FileHandle) { return true; }
 
