@@ -76,12 +76,15 @@ struct ClassicWords {
     bool used = false;
     EntityWords words;
     bool kept = true;
+    // What the output's rows carry while this polyline is open; before any
+    // header, layer 0 and nothing else.
+    RowWords row{nullptr, "0", {}, EntityKind::Polyline, false, false};
 
     // The header just read opens a polyline of these words, decoded here.
     void Begin(CsvOutput& output, EntityKind kind, bool closed, ConversionReport& report) {
         DecodeEntityWords(words, report);
         kept = KeepsEntity(output, words.layer, words.paperSpace);
-        RowWords row;
+        row = RowWords();
         row.entity = &words;
         row.layer = words.layer;
         row.kind = kind;
@@ -89,6 +92,11 @@ struct ClassicWords {
         row.paperSpace = words.paperSpace;
         BeginRows(output, row);
     }
+
+    // After an entity with words of its own (a lightweight polyline), the
+    // rows that follow belong to this polyline again: the other entity's
+    // words are gone with it.
+    void Resume(CsvOutput& output) const { BeginRows(output, row); }
 };
 
 // Writes the rows of one lightweight polyline as its vertices are read: a row
@@ -215,6 +223,7 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
         } else if (options.lightweightPolylines && ValueHasKeyword(ValueLine, "LWPOLYLINE")) {
             if (words.used) {
                 ConvertLightweightPolylineWithWords(input, output, CodeLine, ValueLine, report);
+                words.Resume(output);
             } else {
                 ConvertLightweightPolyline(input, output, CodeLine, ValueLine, report);
             }
