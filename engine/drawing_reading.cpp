@@ -322,7 +322,7 @@ class EntitiesSink final : public EntitySink {
             insert.words.paperSpace != (space == SpaceFilter::Paper)) {
             return;
         }
-        const BlockReference reference = library_->Resolve(insert);
+        const BlockReference reference = library_->Resolve(insert, report_);
         rows_.Reserve(library_->CountRows(reference, insert.words, report_));
         ++report_.blockReferences;
         const ExpandedRows::Prepaid prepaid(rows_);

@@ -144,6 +144,40 @@ std::string Named(const char* prefix, int number) {
     return name;
 }
 
+// Past the first few, the blocks of a warning are counted, not kept: each
+// name once whatever its letter case and however often it is met, in
+// blocks and in ENTITIES alike.
+TEST(BlockReferences, WarningsNameTheFirstBlocksAndCountTheRest) {
+    std::string blocks, entities;
+    for (int i = 0; i < 8; ++i) {
+        blocks += Block(Named("Holder", i), kSquare + Insert(Named("gone", i)));
+        entities += Insert(Named("Holder", i));
+    }
+    for (int i = 0; i < 14; ++i) {
+        blocks += Block(Named("Self", i), Insert(Named("SELF", i)));
+        entities += Insert(Named("self", i)) + Insert(Named("Self", i));
+    }
+    // gone0 to gone7 named in blocks, gone4 to gone15 in ENTITIES, twice
+    // each and in either case: 16 distinct names.
+    for (int i = 4; i < 16; ++i) entities += Insert(Named("GONE", i)) + Insert(Named("gone", i));
+    const Converted converted = Convert(Drawing(blocks, entities), Blocks());
+    ASSERT_TRUE(converted.report.succeeded);
+    const ConversionReport& report = converted.report;
+    EXPECT_EQ(report.missingBlockCount, 16u);
+    std::vector<std::string> missing;
+    for (int i = 0; i < 8; ++i) missing.push_back(Named("gone", i));
+    missing.push_back("GONE8");
+    missing.push_back("GONE9");
+    EXPECT_EQ(report.missingBlocks, missing);
+    EXPECT_EQ(report.selfContainingBlockCount, 14u);
+    std::vector<std::string> self;
+    for (int i = 0; i < 10; ++i) self.push_back(Named("Self", i));
+    EXPECT_EQ(report.selfContainingBlocks, self);
+    std::string rows;
+    for (int i = 0; i < 8; ++i) rows += kSquareRows;
+    EXPECT_EQ(converted.csv, Crlf(kHeader + rows));
+}
+
 TEST(BlockReferences, NestingBeyondTheLimitIsCutOffWithAWarning) {
     // B0 holds a square and refers to B1, B1 to B2, ...: a chain deeper
     // than the limit writes the squares of the levels within it.
