@@ -152,7 +152,8 @@ void BlockLibrary::AddLightweightPolyline(const LightweightPolylineData& lightwe
     polyline.shape.extrusion = lightweight.extrusion;
     polyline.firstVertex = vertices_.size();
     polyline.vertexCount = lightweight.vertices.size();
-    vertices_.insert(vertices_.end(), lightweight.vertices.begin(), lightweight.vertices.end());
+    vertices_.reserve(vertices_.size() + lightweight.vertices.size());
+    lightweight.ForEachVertex([&](const VertexData& vertex) { vertices_.push_back(vertex); });
     NoteCurves(polyline);
     polyline.words = KeepWords(lightweight.words);
     AddItem(Kind::Polyline, polylines_.size());
