@@ -324,7 +324,7 @@ void BlockLibrary::Note(std::set<std::uint32_t>& noted, std::vector<std::string>
 }
 
 void BlockLibrary::NoteMissing(std::string_view name, ConversionReport& report) {
-    if (!notedMissing_.insert(BlockNames::KeyHash(name)).second) return;
+    if (!notedMissing_.Insert(BlockNames::KeyHash(name))) return;
     ++report.missingBlockCount;
     if (report.missingBlocks.size() < kNamedBlocks) report.missingBlocks.emplace_back(name);
 }
@@ -371,9 +371,10 @@ std::uint64_t BlockLibrary::CountRows(const BlockReference& reference, int depth
 std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth, std::string_view layer,
                                            int stretch, ConversionReport& report) {
     const PlacedKey key = KeyOf(block, depth, layer, stretch);
-    if (const auto known = rowsOfBlock_.find(key); known != rowsOfBlock_.end()) {
-        return known->second;
-    }
+    // Placed entries stay where they are while the counts of the blocks
+    // that this one refers to add theirs.
+    Placed& placed = placed_[key];
+    if (placed.counted) return placed.rows;
     const Block& data = blocks_[static_cast<std::size_t>(block)];
     std::uint64_t rows = 0;
     std::uint64_t steps = 0;
@@ -431,7 +432,8 @@ std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth, std::s
             }
         }
     }
-    rowsOfBlock_.emplace(key, rows);
+    placed.rows = rows;
+    placed.counted = true;
     return rows;
 }
 
@@ -468,16 +470,19 @@ void BlockLibrary::WriteRows(const BlockReference& reference, int depth, const A
     path.resize(pathBefore);
 }
 
-const std::vector<BlockLibrary::Item>& BlockLibrary::WritingItems(std::int32_t block, int depth,
-                                                                  std::string_view layer,
-                                                                  int stretch,
-                                                                  ConversionReport& report) {
-    const PlacedKey key = KeyOf(block, depth, layer, stretch);
-    if (const auto known = writingItems_.find(key); known != writingItems_.end()) {
-        return known->second;
-    }
-    std::vector<Item> writing;
+std::span<const BlockLibrary::Item> BlockLibrary::WritingItems(std::int32_t block, int depth,
+                                                               std::string_view layer, int stretch,
+                                                               ConversionReport& report) {
     const Block& data = blocks_[static_cast<std::size_t>(block)];
+    Placed& placed = placed_[KeyOf(block, depth, layer, stretch)];
+    if (placed.writing == 0) placed.writing = ListWritingItems(data, depth, layer, stretch, report);
+    if (placed.writing == 1) return {items_.data() + data.firstItem, data.itemCount};
+    return writingLists_[placed.writing - 2];
+}
+
+std::uint32_t BlockLibrary::ListWritingItems(const Block& data, int depth, std::string_view layer,
+                                             int stretch, ConversionReport& report) {
+    std::vector<Item> writing;
     for (std::uint64_t i = data.firstItem; i < data.firstItem + data.itemCount; ++i) {
         const Item item = items_[i];
         bool writes = true;
@@ -506,7 +511,9 @@ const std::vector<BlockLibrary::Item>& BlockLibrary::WritingItems(std::int32_t b
         }
         if (writes) writing.push_back(item);
     }
-    return writingItems_.emplace(key, std::move(writing)).first->second;
+    if (writing.size() == data.itemCount) return 1;
+    writingLists_.push_back(std::move(writing));
+    return static_cast<std::uint32_t>(writingLists_.size() + 1);
 }
 
 void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap& placement,

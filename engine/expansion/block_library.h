@@ -10,9 +10,9 @@
 
 #include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/expansion/block_names.h"
@@ -173,8 +173,14 @@ class BlockLibrary {
     // The items of a block placed at depth that write rows: a block read
     // again and again is walked over these only, so that references that
     // write nothing cost nothing however many there are.
-    const std::vector<Item>& WritingItems(std::int32_t block, int depth, std::string_view layer,
-                                          int stretch, ConversionReport& report);
+    // The span stays valid while the library lives: a list is never moved
+    // in memory once made.
+    std::span<const Item> WritingItems(std::int32_t block, int depth, std::string_view layer,
+                                       int stretch, ConversionReport& report);
+    // The writing items of a block placed so: 1 for all of the block's own,
+    // else 2 + the index of their list in writingLists_.
+    std::uint32_t ListWritingItems(const Block& data, int depth, std::string_view layer,
+                                   int stretch, ConversionReport& report);
     void FindBlocksThatContainThemselves();
     void Note(std::set<std::uint32_t>& noted, std::vector<std::string>& names, std::uint64_t& count,
               std::uint32_t name) const;
@@ -202,10 +208,19 @@ class BlockLibrary {
     std::vector<std::int32_t> blockOfName_;  // per name: its first block, or -1
     std::int32_t current_ = -1;              // the block being read
     bool polylineOpen_ = false;
-    std::unordered_map<PlacedKey, std::uint64_t, PlacedKeyHash> rowsOfBlock_;
-    std::unordered_map<PlacedKey, std::vector<Item>, PlacedKeyHash> writingItems_;
+    // What a block placed so writes: its rows once counted, and its writing
+    // items once asked for, which are its own items where all of them write
+    // (as they mostly do), else a list of their own.
+    struct Placed {
+        std::uint64_t rows = 0;
+        bool counted = false;
+        // 0: not yet asked for; 1: the block's items; 2 + i: writingLists_[i]
+        std::uint32_t writing = 0;
+    };
+    std::unordered_map<PlacedKey, Placed, PlacedKeyHash> placed_;
+    std::vector<std::vector<Item>> writingLists_;
     std::set<std::uint32_t> notedSelfContaining_, notedTooDeep_;
-    std::unordered_set<std::uint64_t> notedMissing_;  // BlockNames::KeyHash of each
+    KeyHashSet notedMissing_;  // BlockNames::KeyHash of each
 };
 
 }  // namespace vernolak

@@ -96,4 +96,28 @@ std::uint32_t BlockNames::Add(std::string_view name) {
     return static_cast<std::uint32_t>(ends_.size() - 1);
 }
 
+bool KeyHashSet::Insert(std::uint64_t hash) {
+    if (hash == 0) hash = 1;  // 0 marks a free slot
+    if ((size_ + 1) * 2 > slots_.size()) {
+        std::vector<std::uint64_t> old;
+        old.swap(slots_);
+        slots_.assign(old.empty() ? 64 : old.size() * 2, 0);
+        const std::size_t mask = slots_.size() - 1;
+        for (const std::uint64_t held : old) {
+            if (held == 0) continue;
+            std::size_t slot = held & mask;
+            while (slots_[slot] != 0) slot = (slot + 1) & mask;
+            slots_[slot] = held;
+        }
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = hash & mask;
+    for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
+        if (slots_[slot] == hash) return false;
+    }
+    slots_[slot] = hash;
+    ++size_;
+    return true;
+}
+
 }  // namespace vernolak

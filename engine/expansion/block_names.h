@@ -37,4 +37,16 @@ class BlockNames {
     std::vector<std::uint32_t> slots_;  // index + 1, or 0 for a free slot
 };
 
+// A set of 64-bit key hashes in one open-addressing table: what counting
+// distinct names without keeping them costs, 8 to 32 bytes a name.
+class KeyHashSet {
+  public:
+    // False when hash was in the set already.
+    bool Insert(std::uint64_t hash);
+
+  private:
+    std::vector<std::uint64_t> slots_;  // 0 for a free slot
+    std::size_t size_ = 0;
+};
+
 }  // namespace vernolak
