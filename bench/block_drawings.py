@@ -8,6 +8,7 @@ KIND:
   placed   COUNT blocks of a three-vertex polyline each; ENTITIES refers to each once
   missing  COUNT INSERT entities in ENTITIES, each naming a block that does not exist
   lwworld  one LWPOLYLINE of COUNT vertices in ENTITIES (for --lwpolyline --world)
+  lwbulge  the same with a bulge on every vertex (for --arcs too)
 """
 import sys
 
@@ -36,10 +37,11 @@ def main():
         elif kind == "missing":
             for i in range(count):
                 w(f"0\nINSERT\n2\nNOWHERE{i}\n10\n0\n20\n0\n30\n0\n")
-        elif kind == "lwworld":
+        elif kind in ("lwworld", "lwbulge"):
             w(f"0\nLWPOLYLINE\n90\n{count}\n70\n0\n")
+            bulge = "42\n0.01\n" if kind == "lwbulge" else ""
             for i in range(count):
-                w(f"10\n{i}.25\n20\n{i % 1000}.5\n")
+                w(f"10\n{i}.25\n20\n{i % 1000}.5\n{bulge}")
             w("38\n2.5\n210\n0\n220\n0.6\n230\n0.8\n")
         else:
             sys.exit(__doc__)

@@ -130,6 +130,7 @@ bool ReadVertexData(PairCursor& cursor, VertexData& vertex, std::int32_t& flags)
 void LightweightVertices::Start(double x) {
     if (count_ % kBlockVertices == 0) {
         blocks_.push_back(std::make_unique<double[]>(2 * kBlockVertices));
+        bulges_.emplace_back();
     }
     double* xy = At(count_++);
     xy[0] = x;
@@ -137,16 +138,18 @@ void LightweightVertices::Start(double x) {
 }
 
 double LightweightVertices::LastBulge() const {
-    return !bulges_.empty() && bulges_.back().first == count_ - 1 ? bulges_.back().second : 0.0;
+    const double* bulges = bulges_.back().get();
+    return bulges == nullptr ? 0.0 : bulges[(count_ - 1) % kBlockVertices];
 }
 
 void LightweightVertices::SetLastBulge(double bulge) {
-    if (!bulges_.empty() && bulges_.back().first == count_ - 1) {
-        bulges_.back().second = bulge;
-    } else if (BitCast<std::uint64_t>(bulge) != 0) {
+    std::unique_ptr<double[]>& bulges = bulges_.back();
+    if (bulges == nullptr) {
         // Kept bit for bit: a bulge of -0 too.
-        bulges_.emplace_back(count_ - 1, bulge);
+        if (BitCast<std::uint64_t>(bulge) == 0) return;
+        bulges = std::make_unique<double[]>(kBlockVertices);
     }
+    bulges[(count_ - 1) % kBlockVertices] = bulge;
 }
 
 bool ReadLightweightPolylineData(PairCursor& cursor, LightweightPolylineData& polyline) {

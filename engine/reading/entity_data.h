@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/geometry/curve_points.h"
@@ -41,8 +40,9 @@ struct VertexData {
 // The vertices of a lightweight polyline as read, which must be kept until
 // its end: its elevation and extrusion may follow them. Each is kept as its
 // X and Y only (its Z is the elevation), in blocks of a fixed size that a
-// polyline of millions of vertices never copies to grow; a bulge only when
-// it is not 0, with the number of its vertex.
+// polyline of millions of vertices never copies to grow; the bulges of a
+// block's vertices only once one of them is not 0. 16 bytes a vertex, 24
+// where bulges are.
 class LightweightVertices {
   public:
     void Start(double x);  // a new vertex, with its X
@@ -58,14 +58,12 @@ class LightweightVertices {
     // as its Z.
     template <class Visit>
     void ForEach(double elevation, Visit&& visit) const {
-        std::size_t bulge = 0;
         for (std::uint64_t i = 0; i < count_; ++i) {
             const double* xy = At(i);
-            VertexData vertex{{xy[0], xy[1], elevation}, 0.0};
-            if (bulge < bulges_.size() && bulges_[bulge].first == i) {
-                vertex.bulge = bulges_[bulge++].second;
-            }
-            visit(static_cast<const VertexData&>(vertex));
+            const double* bulges = bulges_[i / kBlockVertices].get();
+            const VertexData vertex{{xy[0], xy[1], elevation},
+                                    bulges == nullptr ? 0.0 : bulges[i % kBlockVertices]};
+            visit(vertex);
         }
     }
 
@@ -75,9 +73,9 @@ class LightweightVertices {
         return blocks_[i / kBlockVertices].get() + 2 * (i % kBlockVertices);
     }
 
-    std::vector<std::unique_ptr<double[]>> blocks_;
+    std::vector<std::unique_ptr<double[]>> blocks_;  // X, Y of each vertex
+    std::vector<std::unique_ptr<double[]>> bulges_;  // per block: its bulges, or none
     std::uint64_t count_ = 0;
-    std::vector<std::pair<std::uint64_t, double>> bulges_;  // vertex, bulge; in vertex order
 };
 
 struct LightweightPolylineData {
