@@ -73,6 +73,11 @@ enum class Text {
     WarningFitPointSplines,
     WarningUnreadableSplines,
     WarningUnreadableCurves,
+    WarningLinesSkipped,
+    WarningCurvesSkipped,
+    WarningPointsSkipped,
+    WarningTextsSkipped,
+    WarningTextsCut,
     WarningLayersKept,
     WarningFilterKeptNothing,
     WarningUndecodableTexts,
@@ -87,6 +92,8 @@ enum class Text {
     VerboseSplines,
     VerboseLines,
     VerbosePoints,
+    VerboseCurves,
+    VerboseTexts,
     // Interruption.
     InterruptedUnchanged,
     InterruptedBeforeOutput,  // stopped before its CSV file was made

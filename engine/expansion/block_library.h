@@ -48,6 +48,7 @@ class BlockLibrary {
     void AddLine(const LineData& line);
     void AddPoint(const PointData& point);
     void AddCurve(const CurveData& curve);
+    void AddText(const TextData& text);
     void AddSpline(SplineData&& spline, SplineForm form, const EntityWords& words);
 
     // Resolves the references of the blocks and finds the blocks that
@@ -72,7 +73,7 @@ class BlockLibrary {
                    DxfInput& input);
 
   private:
-    enum class Kind : std::uint8_t { Polyline, Spline, Reference, Line, Point, Curve };
+    enum class Kind : std::uint8_t { Polyline, Spline, Reference, Line, Point, Curve, Text };
     struct Item {
         Kind kind;
         std::uint32_t index;
@@ -94,6 +95,10 @@ class BlockLibrary {
     };
     struct StoredCurve {
         CurveShape shape;
+        std::uint32_t words = 0;
+    };
+    struct StoredText {
+        TextData data;  // its string only when the CSV has the drawing's words
         std::uint32_t words = 0;
     };
     struct StoredSpline {
@@ -178,6 +183,7 @@ class BlockLibrary {
     std::vector<StoredLine> lines_;
     std::vector<StoredPoint> points_;
     std::vector<StoredCurve> curves_;
+    std::vector<StoredText> texts_;
     std::vector<BlockReference> references_;
     std::vector<std::string> names_;                            // block names as written, each once
     std::unordered_map<std::string, std::uint32_t> nameIndex_;  // case-blind key -> names_
