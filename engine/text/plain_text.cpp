@@ -167,7 +167,7 @@ std::string PlainTextOfMText(std::string_view raw) {
             if (end == std::string::npos) {
                 // A code without its ';' is no code: it stays as written.
                 out += '\\';
-                out += command;
+                AppendPlain(out, command);
                 continue;
             }
             if (command == 'S') {
