@@ -74,6 +74,11 @@ enum class Text {
     WarningFitPointSplines,
     WarningUnreadableSplines,
     WarningUnreadableCurves,
+    WarningLinesSkipped,
+    WarningCurvesSkipped,
+    WarningPointsSkipped,
+    WarningTextsSkipped,
+    WarningTextsCut,
     WarningLayersKept,
     WarningFilterKeptNothing,
     WarningUndecodableTexts,
@@ -88,6 +93,8 @@ enum class Text {
     VerboseSplines,
     VerboseLines,
     VerbosePoints,
+    VerboseCurves,
+    VerboseTexts,
     // Interruption.
     InterruptedUnchanged,     // an older CSV of that name is kept
     InterruptedNotWritten,    // no CSV of that name, and none made
