@@ -128,29 +128,29 @@ bool ReadVertexData(PairCursor& cursor, VertexData& vertex, std::int32_t& flags)
     });
 }
 
-void LightweightVertices::Start(double x) {
-    if (count_ % kBlockVertices == 0) {
-        blocks_.push_back(std::make_unique<double[]>(2 * kBlockVertices));
-        bulges_.emplace_back();
-    }
-    double* xy = At(count_++);
-    xy[0] = x;
-    xy[1] = 0.0;
+void LightweightVertices::AddBlock() {
+    // A block after the first is filled whole: made at its full size.
+    more_.emplace_back().reserve(2 * kBlockVertices);
 }
 
 double LightweightVertices::LastBulge() const {
-    const double* bulges = bulges_.back().get();
-    return bulges == nullptr ? 0.0 : bulges[(count_ - 1) % kBlockVertices];
+    const std::vector<double>* bulges = BulgesOf(LastBlock());
+    const std::size_t at = (count_ - 1) % kBlockVertices;
+    return bulges != nullptr && at < bulges->size() ? (*bulges)[at] : 0.0;
 }
 
 void LightweightVertices::SetLastBulge(double bulge) {
-    std::unique_ptr<double[]>& bulges = bulges_.back();
-    if (bulges == nullptr) {
+    const std::size_t block = LastBlock();
+    const std::size_t at = (count_ - 1) % kBlockVertices;
+    const std::vector<double>* held = BulgesOf(block);
+    if (held == nullptr || at >= held->size()) {
         // Kept bit for bit: a bulge of -0 too.
         if (BitCast<std::uint64_t>(bulge) == 0) return;
-        bulges = std::make_unique<double[]>(kBlockVertices);
+        if (block != 0 && moreBulges_.size() < block) moreBulges_.resize(block);
     }
-    bulges[(count_ - 1) % kBlockVertices] = bulge;
+    std::vector<double>& bulges = block == 0 ? firstBulges_ : moreBulges_[block - 1];
+    if (at >= bulges.size()) bulges.resize(at + 1, 0.0);
+    bulges[at] = bulge;
 }
 
 bool ReadLightweightPolylineData(PairCursor& cursor, LightweightPolylineData& polyline) {

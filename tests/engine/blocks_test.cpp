@@ -8,16 +8,19 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "engine/conversion_run.h"
 #include "engine/drawing_warnings.h"
+#include "engine/expansion/block_names.h"
 #include "engine/geometry/bulge_arcs.h"
 #include "engine/geometry/nurbs_splines.h"
 #include "engine/geometry/transforms.h"
 #include "engine/reading/block_census.h"
+#include "engine/reading/drawing_entities.h"
 #include "engine/reading/input_lines.h"
 #include "test_files.h"
 
@@ -144,6 +147,32 @@ std::string Named(const char* prefix, int number) {
     std::string name = prefix;
     name += std::to_string(number);
     return name;
+}
+
+// The library's names match as the case-blind key has it: ASCII letters in
+// either case alike, the second byte of a double-byte character as it is
+// (0x83 0x61 and 0x83 0x41 are two characters); each kept as first written.
+TEST(BlockNames, NamesOfOneKeyAreOneName) {
+    const std::string alphabet = "aAbB\x83";
+    std::vector<std::string> all{""};
+    for (std::size_t at = 0; all[at].size() < 4; ++at) {
+        for (const char c : alphabet) all.push_back(all[at] + c);
+    }
+    BlockNames names;
+    std::map<std::string, std::pair<std::uint32_t, std::string>> firstOfKey;
+    for (const std::string& name : all) {
+        const std::uint32_t index = names.Add(name);
+        const auto [first, added] = firstOfKey.emplace(CaseBlindKey(name), std::pair{index, name});
+        SCOPED_TRACE(::testing::PrintToString(name));
+        EXPECT_EQ(index, first->second.first);
+        EXPECT_EQ(names[index], first->second.second);
+        EXPECT_EQ(BlockNames::KeyHash(name), BlockNames::KeyHash(first->second.second));
+    }
+    EXPECT_EQ(names.size(), firstOfKey.size());
+    for (const std::string& name : all) {
+        EXPECT_EQ(names.Find(name), firstOfKey.at(CaseBlindKey(name)).first);
+    }
+    EXPECT_EQ(names.Find("c"), BlockNames::kNone);
 }
 
 // Past the first few, the blocks of a warning are counted, not kept: each
