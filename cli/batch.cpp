@@ -355,6 +355,15 @@ class Batch {
             case DrawingWarning::UnreadableCurves:
                 return Format(language_, Text::WarningUnreadableCurves,
                               {name, std::to_string(report.unreadableCurves)});
+            case DrawingWarning::LinesLeftOut:
+                return Format(language_, Text::WarningLinesSkipped,
+                              {name, std::to_string(report.linesSkipped)});
+            case DrawingWarning::CurvesLeftOut:
+                return Format(language_, Text::WarningCurvesSkipped,
+                              {name, std::to_string(report.curvesSkipped)});
+            case DrawingWarning::PointsLeftOut:
+                return Format(language_, Text::WarningPointsSkipped,
+                              {name, std::to_string(report.pointsSkipped)});
             case DrawingWarning::LayersKept: {
                 std::vector<std::string> found;
                 std::size_t kept = 0;

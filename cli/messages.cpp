@@ -432,6 +432,17 @@ constexpr Entry kEntries[] = {
      "finite) and {1|is|are} left out",
      "警告: {0}: 円・円弧・楕円{1}個は読み取れない（半径や軸の長さが0、楕円の比が0〜1の外、"
      "または有限でない数値）ため変換していません"},
+    {Text::WarningLinesSkipped,
+     "warning: {0}: {1} {1|line|lines} (LINE) not converted; --lines converts {1|it|them}",
+     "警告: {0}: 線分（LINE）{1}本は変換していません。--lines で変換できます"},
+    {Text::WarningCurvesSkipped,
+     "warning: {0}: {1} {1|circle, arc or ellipse|circles, arcs and ellipses} (CIRCLE, ARC, "
+     "ELLIPSE) not converted; --curves=TOLERANCE converts {1|it|them}",
+     "警告: {0}: 円・円弧・楕円（CIRCLE、ARC、ELLIPSE）{1}個は変換していません。"
+     "--curves=TOLERANCE で変換できます"},
+    {Text::WarningPointsSkipped,
+     "warning: {0}: {1} {1|point|points} (POINT) not converted; --points converts {1|it|them}",
+     "警告: {0}: 点（POINT）{1}個は変換していません。--points で変換できます"},
     {Text::WarningLayersKept, "warning: {0}: the filter keeps {1} of the {2} layers found: {3}",
      "警告: {0}: 見つかった画層{2}個のうち{1}個を残しました: {3}"},
     {Text::WarningFilterKeptNothing,

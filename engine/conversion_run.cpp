@@ -181,8 +181,9 @@ void ConvertVertex(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
 // asked to) to a group-0 EOF pair or the end of the input, writing a row for
 // every vertex, the first vertex again at the end of a closed polyline, and a
 // separator row at every SEQEND and after every lightweight polyline. Counts,
-// for the run's warnings, the splines and the block references (whose blocks
-// hold polylines, as the census found) that it passes over, and bulges.
+// for the run's warnings, the splines, lines, points, circles, arcs and
+// ellipses and the block references (whose blocks hold polylines, as the
+// census found) that it passes over, and bulges.
 void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLine& ValueLine,
                    const ConversionOptions& options, ConversionReport& report,
                    BlockCensus& census) {
@@ -257,6 +258,13 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
             WriteSeparatorRow(output);
         } else if (NamesEntity(ValueLine, "SPLINE")) {
             ++report.splinesSkipped;
+        } else if (NamesEntity(ValueLine, "LINE")) {
+            ++report.linesSkipped;
+        } else if (NamesEntity(ValueLine, "POINT")) {
+            ++report.pointsSkipped;
+        } else if (NamesEntity(ValueLine, "CIRCLE") || NamesEntity(ValueLine, "ARC") ||
+                   NamesEntity(ValueLine, "ELLIPSE")) {
+            ++report.curvesSkipped;
         } else if (NamesEntity(ValueLine, "INSERT")) {
             AwaitReferenceName = !ValueLine.IsLong();
         }

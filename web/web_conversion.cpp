@@ -52,6 +52,10 @@ struct PageOptions {
     std::string layers;         // --layers
     std::string excludeLayers;  // --exclude-layers
     std::string space;          // "model", "paper" or "" for both
+    // Entities beyond polylines and splines.
+    bool lines = false;         // LINE entities as polylines of their two ends
+    bool points = false;        // POINT entities as polylines of one vertex
+    double curveTolerance = 0;  // CIRCLE, ARC and ELLIPSE entities as points when above 0
 };
 
 // What the page is told. A new field is a member here, a field in the
@@ -84,6 +88,15 @@ struct PageReport {
     val warnings = val::array();  // the engine's names, most telling first
     val points = val::null();     // X, Y pairs, NaN NaN after each polyline
     double verticesSeen = 0;
+    // Entities beyond polylines and splines: written, and left out for want
+    // of their option; curves that make no curve.
+    double lines = 0;
+    double linesSkipped = 0;
+    double pointEntities = 0;  // POINT entities written ("points" are the preview's)
+    double pointsSkipped = 0;
+    double curves = 0;
+    double curvesSkipped = 0;
+    double unreadableCurves = 0;
 };
 
 // Keeps X and Y of the rows for the preview, a NaN pair after each polyline,
@@ -153,6 +166,13 @@ PageReport PageReportOf(const vernolak::ConversionReport& report) {
     page.splines = static_cast<double>(report.splines);
     page.fitPointSplines = static_cast<double>(report.fitPointSplines);
     page.unreadableSplines = static_cast<double>(report.unreadableSplines);
+    page.lines = static_cast<double>(report.lines);
+    page.linesSkipped = static_cast<double>(report.linesSkipped);
+    page.pointEntities = static_cast<double>(report.points);
+    page.pointsSkipped = static_cast<double>(report.pointsSkipped);
+    page.curves = static_cast<double>(report.curves);
+    page.curvesSkipped = static_cast<double>(report.curvesSkipped);
+    page.unreadableCurves = static_cast<double>(report.unreadableCurves);
     page.codePage = vernolak::CodePageName(report.codePage);
     page.undecodableTexts = static_cast<double>(report.decoding.undecodable);
     page.missingBlocks = ArrayOf(report.missingBlocks);
@@ -238,6 +258,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void VernolakConvert() {
     options.space = asked.space == "model"   ? vernolak::SpaceFilter::Model
                     : asked.space == "paper" ? vernolak::SpaceFilter::Paper
                                              : vernolak::SpaceFilter::Both;
+    options.lines = asked.lines;
+    options.points = asked.points;
+    options.curveTolerance = asked.curveTolerance > 0 ? asked.curveTolerance : 0.0;
     const vernolak::ConversionReport report =
         vernolak::ConvertDxfToCsvWithReport("drawing.dxf", "drawing", options);
     PageReport page = PageReportOf(report);
@@ -297,7 +320,10 @@ EMSCRIPTEN_BINDINGS(vernolak_page) {
         .field("byteOrderMark", &PageOptions::byteOrderMark)
         .field("layers", &PageOptions::layers)
         .field("excludeLayers", &PageOptions::excludeLayers)
-        .field("space", &PageOptions::space);
+        .field("space", &PageOptions::space)
+        .field("lines", &PageOptions::lines)
+        .field("points", &PageOptions::points)
+        .field("curveTolerance", &PageOptions::curveTolerance);
     emscripten::value_object<PageReport>("PageReport")
         .field("succeeded", &PageReport::succeeded)
         .field("failedStep", &PageReport::failedStep)
@@ -324,5 +350,12 @@ EMSCRIPTEN_BINDINGS(vernolak_page) {
         .field("badColumns", &PageReport::badColumns)
         .field("warnings", &PageReport::warnings)
         .field("points", &PageReport::points)
-        .field("verticesSeen", &PageReport::verticesSeen);
+        .field("verticesSeen", &PageReport::verticesSeen)
+        .field("lines", &PageReport::lines)
+        .field("linesSkipped", &PageReport::linesSkipped)
+        .field("pointEntities", &PageReport::pointEntities)
+        .field("pointsSkipped", &PageReport::pointsSkipped)
+        .field("curves", &PageReport::curves)
+        .field("curvesSkipped", &PageReport::curvesSkipped)
+        .field("unreadableCurves", &PageReport::unreadableCurves);
 }

@@ -543,7 +543,7 @@ TEST(SplinePointsEnds, AnEndKnotRepeatedPastTheDegreeStillGivesTheCurvesEnd) {
 
 TEST(DrawingWarningNames, EveryWarningHasItsOwnName) {
     std::vector<std::string> names;
-    for (int w = 0; w <= static_cast<int>(DrawingWarning::UnreadableSplines); ++w) {
+    for (int w = 0; w <= static_cast<int>(DrawingWarning::UndecodableTexts); ++w) {
         names.emplace_back(DrawingWarningName(static_cast<DrawingWarning>(w)));
         EXPECT_NE(names.back(), "unknown");
     }
