@@ -226,9 +226,9 @@ class BlocksSink final : public EntitySink {
         if (library_) library_->EndPolyline();
     }
     void AddLightweightPolyline(const LightweightPolylineData& polyline) override {
-        for (const VertexData& vertex : polyline.vertices) {
+        polyline.ForEachVertex([&](const VertexData& vertex) {
             if (HasBulge(vertex)) ++report_.bulges;
-        }
+        });
         if (library_) library_->AddLightweightPolyline(polyline);
         census_.NoteWrittenEntity();
     }
@@ -297,16 +297,15 @@ class EntitiesSink final : public EntitySink {
         shape.lightweight = true;
         shape.flags = polyline.flags;
         shape.extrusion = polyline.extrusion;
-        for (const VertexData& vertex : polyline.vertices) {
+        polyline.ForEachVertex([&](const VertexData& vertex) {
             if (HasBulge(vertex)) ++report_.bulges;
-        }
+        });
         words_ = polyline.words;
         if (!Begin(EntityKind::LightweightPolyline, (polyline.flags & 1) != 0)) return;
-        rows_.Reserve(PolylineRows::Count(shape, polyline.vertices.data(), polyline.vertices.size(),
-                                          rows_.options().arcTolerance));
+        rows_.Reserve(PolylineRows::Count(shape, polyline, rows_.options().arcTolerance));
         const ExpandedRows::Prepaid prepaid(rows_);
         PolylineRows writer(rows_, shape, kIdentity);
-        for (const VertexData& vertex : polyline.vertices) writer.Add(vertex);
+        polyline.ForEachVertex([&](const VertexData& vertex) { writer.Add(vertex); });
         writer.End();
     }
     void SkipLightweightPolyline() override { ++report_.lightweightPolylinesSkipped; }
@@ -322,7 +321,7 @@ class EntitiesSink final : public EntitySink {
             insert.words.paperSpace != (space == SpaceFilter::Paper)) {
             return;
         }
-        const BlockReference reference = library_->Resolve(insert);
+        const BlockReference reference = library_->Resolve(insert, report_);
         rows_.Reserve(library_->CountRows(reference, insert.words, report_));
         ++report_.blockReferences;
         const ExpandedRows::Prepaid prepaid(rows_);
