@@ -77,6 +77,8 @@ enum class Text {
     WarningLinesSkipped,
     WarningCurvesSkipped,
     WarningPointsSkipped,
+    WarningTextsSkipped,
+    WarningTextsCut,
     WarningLayersKept,
     WarningFilterKeptNothing,
     WarningUndecodableTexts,
@@ -91,6 +93,8 @@ enum class Text {
     VerboseSplines,
     VerboseLines,
     VerbosePoints,
+    VerboseCurves,
+    VerboseTexts,
     // Interruption.
     InterruptedUnchanged,     // an older CSV of that name is kept
     InterruptedNotWritten,    // no CSV of that name, and none made

@@ -181,9 +181,9 @@ void ConvertVertex(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
 // asked to) to a group-0 EOF pair or the end of the input, writing a row for
 // every vertex, the first vertex again at the end of a closed polyline, and a
 // separator row at every SEQEND and after every lightweight polyline. Counts,
-// for the run's warnings, the splines, lines, points, circles, arcs and
-// ellipses and the block references (whose blocks hold polylines, as the
-// census found) that it passes over, and bulges.
+// for the run's warnings, the splines, lines, points, circles, arcs,
+// ellipses and texts and the block references (whose blocks
+// hold polylines, as the census found) that it passes over, and bulges.
 void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLine& ValueLine,
                    const ConversionOptions& options, ConversionReport& report,
                    BlockCensus& census) {
@@ -265,6 +265,8 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
         } else if (NamesEntity(ValueLine, "CIRCLE") || NamesEntity(ValueLine, "ARC") ||
                    NamesEntity(ValueLine, "ELLIPSE")) {
             ++report.curvesSkipped;
+        } else if (NamesEntity(ValueLine, "TEXT") || NamesEntity(ValueLine, "MTEXT")) {
+            ++report.textsSkipped;
         } else if (NamesEntity(ValueLine, "INSERT")) {
             AwaitReferenceName = !ValueLine.IsLong();
         }

@@ -32,6 +32,8 @@ std::vector<DrawingWarning> DrawingWarnings(const ConversionReport& report) {
     if (report.linesSkipped != 0) warnings.push_back(DrawingWarning::LinesLeftOut);
     if (report.curvesSkipped != 0) warnings.push_back(DrawingWarning::CurvesLeftOut);
     if (report.pointsSkipped != 0) warnings.push_back(DrawingWarning::PointsLeftOut);
+    if (report.textsSkipped != 0) warnings.push_back(DrawingWarning::TextsLeftOut);
+    if (report.textsCut != 0) warnings.push_back(DrawingWarning::TextsCut);
     if (report.layerFilter) warnings.push_back(DrawingWarning::LayersKept);
     if (report.entityFilter && report.rows == 0) {
         warnings.push_back(DrawingWarning::FilterKeptNothing);
@@ -74,6 +76,10 @@ const char* DrawingWarningName(DrawingWarning warning) {
             return "curves-left-out";
         case DrawingWarning::PointsLeftOut:
             return "points-left-out";
+        case DrawingWarning::TextsLeftOut:
+            return "texts-left-out";
+        case DrawingWarning::TextsCut:
+            return "texts-cut";
         case DrawingWarning::LayersKept:
             return "layers-kept";
         case DrawingWarning::FilterKeptNothing:

@@ -27,6 +27,8 @@ enum class DrawingWarning {
     LinesLeftOut,                 // LINE entities, without --lines
     CurvesLeftOut,                // CIRCLE, ARC and ELLIPSE entities, without --curves
     PointsLeftOut,                // POINT entities, without --points
+    TextsLeftOut,                 // TEXT and MTEXT entities, without --texts
+    TextsCut,                     // texts whose string was cut short
     LayersKept,                   // a layer filter: the layers found and how many it kept
     FilterKeptNothing,            // a filter under which no row was written
     UndecodableTexts,             // names with bytes that are no character of the code page

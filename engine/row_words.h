@@ -29,8 +29,9 @@ enum class Column : std::uint8_t {
     CenterX,
     CenterY,
     CenterZ,
+    Text,
 };
-inline constexpr std::size_t kColumnCount = 14;
+inline constexpr std::size_t kColumnCount = 15;
 
 // The kinds of entity that write rows.
 enum class EntityKind : std::uint8_t {
@@ -42,6 +43,8 @@ enum class EntityKind : std::uint8_t {
     Circle,
     Arc,
     Ellipse,
+    Text,
+    MText,
 };
 
 // The spaces an entity may stand in; Both keeps every entity (a filter).
@@ -71,6 +74,8 @@ struct RowWords {
     // The centre of a circle, arc or ellipse, where its rows are written.
     bool hasCenter = false;
     double center[3] = {0.0, 0.0, 0.0};
+    // The plain text of a TEXT or MTEXT, on its row; empty on other rows.
+    std::string_view text = {};
 };
 
 // The name a column takes on the command line ("layer") and in the CSV's
@@ -98,8 +103,8 @@ ColumnListFault ParseColumnList(std::string_view text, std::vector<Column>& colu
 // ones left out.
 std::vector<std::string> SplitLayerPatterns(std::string_view text);
 
-// "POLYLINE", "LWPOLYLINE", "SPLINE", "LINE", "POINT", "CIRCLE", "ARC" or
-// "ELLIPSE".
+// "POLYLINE", "LWPOLYLINE", "SPLINE", "LINE", "POINT", "CIRCLE", "ARC",
+// "ELLIPSE", "TEXT" or "MTEXT".
 std::string_view EntityKindName(EntityKind kind);
 
 }  // namespace vernolak

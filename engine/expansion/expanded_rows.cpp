@@ -172,6 +172,15 @@ void WritePointRows(ExpandedRows& rows, Point3 location, const AffineMap& placem
     rows.WriteSeparator();
 }
 
+void WriteTextRows(ExpandedRows& rows, const TextData& text, const AffineMap& placement) {
+    Point3 location = text.location;
+    if (rows.options().world && !text.mtext) {
+        location = Apply(ArbitraryAxisMap(text.extrusion), location);
+    }
+    rows.WriteVertex(Apply(placement, location));
+    rows.WriteSeparator();
+}
+
 namespace {
 
 AffineMap CurveToWorld(const CurveShape& shape, bool world) {

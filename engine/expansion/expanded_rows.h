@@ -134,6 +134,12 @@ void WriteLineRows(ExpandedRows& rows, const LineData& line, const AffineMap& pl
 inline constexpr std::uint64_t kPointRows = 2;
 void WritePointRows(ExpandedRows& rows, Point3 location, const AffineMap& placement);
 
+// The rows of a TEXT or MTEXT: its first alignment point (a TEXT's from its
+// own coordinate system to world coordinates with the world option) through
+// placement, then the separator row (rows already reserved).
+inline constexpr std::uint64_t kTextRows = 2;
+void WriteTextRows(ExpandedRows& rows, const TextData& text, const AffineMap& placement);
+
 // The rows of a CIRCLE, ARC or ELLIPSE: its points along the curve within
 // tolerance (the first point again for a whole circle or ellipse), then the
 // separator row; nothing for one that makes no curve. With the world option

@@ -1,5 +1,6 @@
 #include "engine/reading/drawing_entities.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/numbers/bit_cast.h"
@@ -285,6 +286,50 @@ bool ReadCurveData(PairCursor& cursor, CurveKind kind, CurveData& curve) {
                 return true;
         }
     });
+}
+
+bool ReadTextData(PairCursor& cursor, TextData& text) {
+    // An MTEXT's string is its chunks (group 3) in order, then its group 1
+    // (the last one, should there be more); a TEXT's is its group 1.
+    std::string tail;
+    bool tailCut = false;
+    const auto keep = [&](std::string& into, const DxfLine& value, bool& cut) {
+        if (value.IsLong()) {
+            cut = true;
+            return;
+        }
+        const std::string_view bytes = ValueText(value);
+        const std::size_t room = kMostTextBytes - std::min(into.size(), kMostTextBytes);
+        if (bytes.size() > room) cut = true;
+        into.append(bytes.substr(0, room));
+    };
+    const bool more = ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
+        if (TakeEntityWord(code, value, text.words)) return true;
+        if (code == 1) {
+            tail.clear();
+            tailCut = false;
+            keep(tail, value, tailCut);
+            return true;
+        }
+        if (code == 3 && text.mtext) {
+            keep(text.text, value, text.cut);
+            return true;
+        }
+        // What follows an MTEXT's own groups (its columns, group 101 on)
+        // has points of its own.
+        if (code == 101 && text.mtext) return false;
+        if (double* target = CoordinateOf(text.location, code, 0)) {
+            return StoreCoordinate(value, *target);
+        }
+        if (double* target = CoordinateOf(text.extrusion, code, 200)) {
+            return StoreCoordinate(value, *target);
+        }
+        return true;
+    });
+    if (text.text.size() + tail.size() > kMostTextBytes) text.cut = true;
+    text.text.append(tail, 0, kMostTextBytes - std::min(text.text.size(), kMostTextBytes));
+    text.cut = text.cut || tailCut;
+    return more;
 }
 
 bool ReadSplineData(PairCursor& cursor, SplineData& spline, EntityWords& words) {

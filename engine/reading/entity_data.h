@@ -4,6 +4,7 @@
 // expansion into rows takes them without either knowing the other.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -116,6 +117,22 @@ struct PointData {
 // plane, an ellipse's in world coordinates.
 struct CurveData {
     CurveShape shape;
+    EntityWords words;
+};
+
+// A TEXT or an MTEXT: its first alignment point (a TEXT's in its own
+// coordinate system, of extrusion 210/220/230; an MTEXT's in world
+// coordinates) and its string. The string is read as the drawing's bytes
+// (an MTEXT's chunks, group 3, joined before its group 1) and becomes the
+// plain text as the run decodes it. Of a string longer than kMostTextBytes
+// the first kMostTextBytes are kept, and a value line too long to be kept
+// (DxfLine::kLongLineBytes) is lost: either marks the text cut.
+struct TextData {
+    bool mtext = false;
+    Point3 location;
+    Point3 extrusion{0.0, 0.0, 1.0};
+    std::string text;
+    bool cut = false;
     EntityWords words;
 };
 
