@@ -56,6 +56,7 @@ struct PageOptions {
     bool lines = false;         // LINE entities as polylines of their two ends
     bool points = false;        // POINT entities as polylines of one vertex
     double curveTolerance = 0;  // CIRCLE, ARC and ELLIPSE entities as points when above 0
+    bool texts = false;         // TEXT and MTEXT entities as polylines of one vertex
 };
 
 // What the page is told. A new field is a member here, a field in the
@@ -100,14 +101,11 @@ struct PageReport {
     val warnings = val::array();  // the engine's names, most telling first
     val points = val::null();     // X, Y pairs, NaN NaN after each polyline
     double verticesSeen = 0;
-    // Entities beyond polylines and splines: written, and left out for want
-    // of their option; curves that make no curve.
+    // Lines, points and circles/arcs/ellipses written, and curves that make
+    // no curve.
     double lines = 0;
-    double linesSkipped = 0;
     double pointEntities = 0;  // POINT entities written ("points" are the preview's)
-    double pointsSkipped = 0;
     double curves = 0;
-    double curvesSkipped = 0;
     double unreadableCurves = 0;
 };
 
@@ -185,11 +183,8 @@ PageReport PageReportOf(const vernolak::ConversionReport& report) {
     page.fitPointSplines = static_cast<double>(report.fitPointSplines);
     page.unreadableSplines = static_cast<double>(report.unreadableSplines);
     page.lines = static_cast<double>(report.lines);
-    page.linesSkipped = static_cast<double>(report.linesSkipped);
     page.pointEntities = static_cast<double>(report.points);
-    page.pointsSkipped = static_cast<double>(report.pointsSkipped);
     page.curves = static_cast<double>(report.curves);
-    page.curvesSkipped = static_cast<double>(report.curvesSkipped);
     page.unreadableCurves = static_cast<double>(report.unreadableCurves);
     page.codePage = vernolak::CodePageName(report.codePage);
     page.undecodableTexts = static_cast<double>(report.decoding.undecodable);
@@ -282,6 +277,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void VernolakConvert() {
     options.lines = asked.lines;
     options.points = asked.points;
     options.curveTolerance = asked.curveTolerance > 0 ? asked.curveTolerance : 0.0;
+    options.texts = asked.texts;
     const vernolak::ConversionReport report =
         vernolak::ConvertDxfToCsvWithReport("drawing.dxf", "drawing", options);
     PageReport page = PageReportOf(report);
@@ -344,7 +340,8 @@ EMSCRIPTEN_BINDINGS(vernolak_page) {
         .field("space", &PageOptions::space)
         .field("lines", &PageOptions::lines)
         .field("points", &PageOptions::points)
-        .field("curveTolerance", &PageOptions::curveTolerance);
+        .field("curveTolerance", &PageOptions::curveTolerance)
+        .field("texts", &PageOptions::texts);
     emscripten::value_object<PageReport>("PageReport")
         .field("succeeded", &PageReport::succeeded)
         .field("failedStep", &PageReport::failedStep)
@@ -382,10 +379,7 @@ EMSCRIPTEN_BINDINGS(vernolak_page) {
         .field("points", &PageReport::points)
         .field("verticesSeen", &PageReport::verticesSeen)
         .field("lines", &PageReport::lines)
-        .field("linesSkipped", &PageReport::linesSkipped)
         .field("pointEntities", &PageReport::pointEntities)
-        .field("pointsSkipped", &PageReport::pointsSkipped)
         .field("curves", &PageReport::curves)
-        .field("curvesSkipped", &PageReport::curvesSkipped)
         .field("unreadableCurves", &PageReport::unreadableCurves);
 }

@@ -38,7 +38,8 @@
         ["space-both", "spaceBoth"], ["space-model", "spaceModel"], ["space-paper", "spacePaper"],
         ["words-help", "wordsHelp"],
         ["kinds-legend", "kindsLegend"], ["lines-label", "linesLabel"], ["points-label", "pointsLabel"],
-        ["curves-label", "curvesLabel"], ["curves-off", "curvesOff"], ["kinds-help", "kindsHelp"],
+        ["curves-label", "curvesLabel"], ["curves-off", "curvesOff"], ["texts-label", "textsLabel"],
+        ["kinds-help", "kindsHelp"],
         ["pick-label", "pickLabel"], ["drop-hint", "dropHint"], ["clear", "clearButton"],
         ["results-heading", "resultsHeading"], ["no-results", "noResults"],
     ];
@@ -292,6 +293,7 @@
             lines: $("lines").checked,
             points: $("points").checked,
             curveTolerance: Number($("curves").value),
+            texts: $("texts").checked,
         };
     }
 
@@ -432,7 +434,8 @@
             (job.options.splineTolerance > 0 ? texts.summarySplines(report.splines) : "") +
             (job.options.lines ? texts.summaryLines(report.lines) : "") +
             (job.options.points ? texts.summaryPoints(report.pointEntities) : "") +
-            (job.options.curveTolerance > 0 ? texts.summaryCurves(report.curves) : "");
+            (job.options.curveTolerance > 0 ? texts.summaryCurves(report.curves) : "") +
+            (job.options.texts ? texts.summaryTexts(report.texts) : "");
     }
 
     // The page's status line, which screen readers read out: one message
@@ -538,6 +541,11 @@
             offer: () => texts.offerCurves(kOfferedCurveTolerance),
             changes: { curveTolerance: kOfferedCurveTolerance },
         },
+        "texts-left-out": {
+            text: (report) => texts.warnTextsSkipped(report.textsSkipped),
+            offer: () => texts.offerTexts, changes: { texts: true },
+        },
+        "texts-cut": { text: (report) => texts.warnTextsCut(report.textsCut) },
         "missing-blocks": { text: (report) => texts.warnMissingBlocks(blockNames(report.missingBlocks, report.missingBlockCount)) },
         "self-containing-blocks": {
             text: (report) => texts.warnSelfContaining(blockNames(report.selfContainingBlocks, report.selfContainingBlockCount)),

@@ -20,7 +20,7 @@ GROUP is one of:
                  world coordinates, arcs, splines): real drawings in a few
                  option combinations, the offers, the block warnings and
                  the row limit
-  kinds          lines, points, circles, arcs and ellipses: the controls
+  kinds          lines, points, circles, arcs, ellipses and texts: the controls
                  and the offers of the kinds left out
   main           the main paths, for every browser: a real drawing, a zip,
                  the offers, both languages, the status line, the focus,
@@ -140,17 +140,18 @@ class Browser:
             }
         """, blocks, world, arcs, splines)
 
-    def set_kinds_options(self, lines=False, points=False, curves="0"):
+    def set_kinds_options(self, lines=False, points=False, curves="0", texts=False):
         """The controls of the entities beyond polylines; curves is the value
         of its choice ("0" is off)."""
         self.run("""
-            const [lines, points, curves] = arguments;
+            const [lines, points, curves, texts] = arguments;
             document.getElementById("lines").checked = lines;
             document.getElementById("points").checked = points;
+            document.getElementById("texts").checked = texts;
             const select = document.getElementById("curves");
             if (![...select.options].some((o) => o.value === curves)) throw new Error("curves has no " + curves);
             select.value = curves;
-        """, lines, points, curves)
+        """, lines, points, curves, texts)
 
     def set_words_options(self, columns="x,y,z", field_separator="", no_separator_rows=False, bom=False,
                           layers="", exclude_layers="", space=""):
@@ -861,15 +862,16 @@ def test_words(browser, reference, args, failures):
     print(f"a repeated column: {results[0]['status']}", flush=True)
 
 
-def kinds_arguments(lines=False, points=False, curves="0"):
+def kinds_arguments(lines=False, points=False, curves="0", texts=False):
     """The converter's options for the page's controls of the entities
     beyond polylines."""
     return (["--lines"] if lines else []) + (["--points"] if points else []) + \
-        ([f"--curves={curves}"] if curves != "0" else [])
+        ([f"--curves={curves}"] if curves != "0" else []) + (["--texts"] if texts else [])
 
 
 # Every kind beyond polylines once, a circle seen from below (its extrusion
-# direction reversed) and one of no radius, and a polyline among them.
+# direction reversed) and one of no radius, an MTEXT with formatting codes
+# in two chunks, and a polyline among them.
 KINDS = crlf("0\nSECTION\n2\nENTITIES\n"
              "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n5\n31\n1\n"
              "0\nCIRCLE\n8\n0\n10\n5\n20\n5\n30\n0\n40\n2\n"
@@ -879,6 +881,8 @@ KINDS = crlf("0\nSECTION\n2\nENTITIES\n"
              "0\nPOINT\n8\n0\n10\n7\n20\n8\n30\n9\n"
              "0\nCIRCLE\n8\n0\n10\n1\n20\n1\n30\n2\n40\n1\n210\n0\n220\n0\n230\n-1\n"
              "0\nCIRCLE\n8\n0\n10\n9\n20\n9\n30\n0\n40\n0\n"
+             "0\nTEXT\n8\n0\n10\n2\n20\n3\n30\n0\n40\n1\n1\nP-12 %%c5\n"
+             "0\nMTEXT\n8\n0\n10\n4\n20\n6\n30\n0\n40\n1\n3\n{\\fArial|b1;Spot}\\P\n1\nheight, 12.5\n"
              "0\nENDSEC\n0\nEOF\n")
 
 # Real drawings with lines, circles, arcs, an ellipse and points, in
@@ -898,9 +902,10 @@ def test_kinds(browser, reference, args, failures):
     failures.check(len(drawings) == len(KINDS_DRAWINGS) + 1, f"only {len(drawings) - 1} of the drawings found")
     browser.open(args.page)
     combinations = [
-        (dict(lines=True, points=True, curves="0.01"), dict(columns="entity,x,y,z,cx,cy,cz,closed"), True),
+        (dict(lines=True, points=True, curves="0.01", texts=True), dict(columns="entity,x,y,z,cx,cy,cz,closed,text"),
+         True),
         (dict(points=True, curves="0.1"), dict(), False),
-        (dict(lines=True, curves="0.001"), dict(columns="cx,cy,vertex", no_separator_rows=True), True),
+        (dict(lines=True, curves="0.001", texts=True), dict(columns="text,cx,cy,vertex", no_separator_rows=True), True),
     ]
     for kind_options, words, blocks in combinations:
         extra = kinds_arguments(**kind_options) + words_arguments(**words) + (["--blocks"] if blocks else [])
@@ -927,11 +932,14 @@ def test_kinds(browser, reference, args, failures):
     browser.set_words_options()
     results = browser.convert([kinds])
     texts = browser.run("""return [...document.querySelectorAll(".warnings li")].map((w) => w.textContent)""")
-    failures.check(results[0]["warnings"] == ["lines-left-out", "curves-left-out", "points-left-out"] and
+    failures.check(results[0]["warnings"] == ["lines-left-out", "curves-left-out", "points-left-out",
+                                              "texts-left-out"] and
                    "1 line (LINE)" in texts[0] and "5 circles, arcs and ellipses" in texts[1] and
-                   "1 point (POINT)" in texts[2], f"the kinds left out: {results}, {texts}")
+                   "1 point (POINT)" in texts[2] and "2 texts (TEXT, MTEXT)" in texts[3],
+                   f"the kinds left out: {results}, {texts}")
     offers = [("lines-left-out", ["--lines"]), ("curves-left-out", ["--lines", "--curves=0.01"]),
-              ("points-left-out", ["--lines", "--curves=0.01", "--points"])]
+              ("points-left-out", ["--lines", "--curves=0.01", "--points"]),
+              ("texts-left-out", ["--lines", "--curves=0.01", "--points", "--texts"])]
     for number, (warning, extra) in enumerate(offers, start=1):
         browser.click(f'li.result:nth-child({number}) .warnings li[data-warning="{warning}"] button.offer')
         results = browser.wait_settled(number + 1)
@@ -943,10 +951,11 @@ def test_kinds(browser, reference, args, failures):
                        f"the {warning} offer does not give the converter's CSV with {extra}: {results}")
         print(f"offer {warning}: the converter's CSV with {' '.join(extra)}, warnings left {left}", flush=True)
     status = results[-1]["status"]
-    failures.check("1 line" in status and "1 point" in status and "4 circles, arcs and ellipses" in status,
+    failures.check("1 line" in status and "1 point" in status and "4 circles, arcs and ellipses" in status and
+                   "2 texts" in status,
                    f"the summary of every kind: {status}")
     browser.set_language("ja")
-    texts = browser.run("""return [...document.querySelectorAll("li.result:nth-child(4) .warnings li")]
+    texts = browser.run("""return [...document.querySelectorAll("li.result:nth-child(5) .warnings li")]
         .map((w) => w.textContent)""")
     failures.check(len(texts) == 1 and "円・円弧・楕円 1 個は曲線にならない" in texts[0],
                    f"the curve that makes none, in Japanese: {texts}")
@@ -965,6 +974,20 @@ def test_kinds(browser, reference, args, failures):
         shown = False
     failures.check(shown, "the preview of a drawing of points alone is blank")
     print(f"the preview of points alone: drawn {shown}", flush=True)
+
+    # A text too long to keep whole is told, and written as the converter does.
+    long_text = make_drawing(work, "long-text.dxf", crlf(
+        "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n1\n20\n2\n30\n0\n40\n1\n1\n" + "A" * 70000 +
+        "\n0\nENDSEC\n0\nEOF\n"))
+    browser.clear()
+    browser.set_kinds_options(texts=True)
+    browser.set_words_options(columns="x,y,text")
+    results = browser.convert([long_text])
+    saved = browser.save_links("li.result a.download")
+    expected = reference.convert(long_text, ".", "any", True, ["--texts", "--columns=x,y,text"])
+    failures.check(results[0]["warnings"] == ["texts-cut"] and expected and saved.get("long-text.csv") == expected,
+                   f"a text cut short: {results}")
+    print(f"a text cut short: {results[0]['warnings']}, the converter's CSV", flush=True)
 
 
 def test_main(browser, reference, args, failures):
