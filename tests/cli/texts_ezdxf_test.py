@@ -8,9 +8,11 @@ mirrored, rotated, extruded references; extruded texts; formatting codes,
 row is a text that ezdxf reads back from the file, in the same order, at
 the point its ocs() and virtual_entities() give, with the string its
 plain_text() gives (MTEXT paragraphs joined by a blank). Without --texts the
-converter's warning counts the texts of the drawing's ENTITIES.
+converter's warning counts the texts of the drawing's ENTITIES. Then the
+real drawings of CORPUS_DIR (those up to 150 kB, for speed) that ezdxf can
+expand: every text row as ezdxf gives it.
 
-Usage: texts_ezdxf_test.py CONVERTER
+Usage: texts_ezdxf_test.py CONVERTER [CORPUS_DIR]
 Exits with 77 (skipped) when ezdxf is not installed.
 """
 
@@ -74,7 +76,9 @@ def drawing(folder, index, version, codec, words):
 
 
 def expected_texts(path):
-    """ezdxf's texts as it reads the file back, in the converter's order."""
+    """ezdxf's texts as it reads the file back, in the converter's order:
+    those of ENTITIES (model space, then the paper space that ENTITIES
+    holds)."""
     texts = []
 
     def walk(entities):
@@ -90,6 +94,7 @@ def expected_texts(path):
 
     doc = ezdxf.readfile(path)
     walk(doc.modelspace())
+    walk(doc.layouts.active_layout())
     return texts, len(doc.modelspace().query("TEXT MTEXT"))
 
 
@@ -103,6 +108,50 @@ def close(a, b):
     return abs(a - b) <= 1e-9 * max(1.0, abs(a), abs(b))
 
 
+def compare(label, csv_path, want):
+    with open(csv_path, "rb") as written:
+        rows = list(csv.reader(io.StringIO(written.read().decode("utf-8"), newline="")))
+    if rows[0] != ["Entity", "X", "Y", "Z", "TEXT"]:
+        fail(f"{label}: header {rows[0]}")
+    rows = [row for row in rows[1:] if row[0] in ("TEXT", "MTEXT")]
+    if len(rows) != len(want):
+        fail(f"{label}: {len(rows)} rows, ezdxf has {len(want)} texts")
+    for row, (kind, point, text) in zip(rows, want):
+        got = (row[0], [float(v) for v in row[1:4]], row[4])
+        if got[0] != kind or got[2] != text or not all(
+                close(g, w) for g, w in zip(got[1], point)):
+            fail(f"{label}: row {row} but ezdxf gives {kind} {tuple(point)} {text!r}")
+            break
+    return len(rows)
+
+
+OPTIONS = ["--blocks", "--world", "--texts", "--columns=entity,x,y,z,text",
+           "--no-separator-rows"]
+
+
+def corpus(converter, corpus_dir, folder):
+    drawings = texts = 0
+    for name in sorted(os.listdir(corpus_dir)):
+        path = os.path.join(corpus_dir, name)
+        if not name.endswith(".dxf") or os.path.getsize(path) > 150_000:
+            continue
+        with open(path, "rb") as drawing_file:
+            data = drawing_file.read()
+        if b"TEXT" not in data:
+            continue
+        try:
+            want, _ = expected_texts(path)
+        except Exception:  # ezdxf cannot read it or expand one of its references
+            continue
+        result, csv_path = convert(converter, path, folder, *OPTIONS)
+        if result.returncode != 0:
+            fail(f"{name}: the converter failed: {result.stderr!r}")
+            continue
+        texts += compare(name, csv_path, want)
+        drawings += 1
+    print(f"corpus: {texts} texts of {drawings} drawings compared")
+
+
 def main():
     converter = sys.argv[1]
     with tempfile.TemporaryDirectory() as folder:
@@ -110,29 +159,20 @@ def main():
             label = f"{version} {codec}"
             path = drawing(folder, index, version, codec, words)
             want, top_level = expected_texts(path)
-            result, csv_path = convert(converter, path, folder, "--blocks", "--world", "--texts",
-                                       "--columns=entity,x,y,z,text", "--no-separator-rows")
+            result, csv_path = convert(converter, path, folder, *OPTIONS)
             if result.returncode != 0:
                 fail(f"{label}: the converter failed: {result.stderr!r}")
                 continue
-            with open(csv_path, "rb") as written:
-                rows = list(csv.reader(io.StringIO(written.read().decode("utf-8"), newline="")))
-            if rows[0] != ["Entity", "X", "Y", "Z", "TEXT"]:
-                fail(f"{label}: header {rows[0]}")
-            rows = rows[1:]
-            if len(rows) != len(want):
-                fail(f"{label}: {len(rows)} rows, ezdxf has {len(want)} texts")
-            for row, (kind, point, text) in zip(rows, want):
-                got = (row[0], [float(v) for v in row[1:4]], row[4])
-                if got[0] != kind or got[2] != text or not all(
-                        close(g, w) for g, w in zip(got[1], point)):
-                    fail(f"{label}: row {row} but ezdxf gives {kind} {tuple(point)} {text!r}")
+            if compare(label, csv_path, want) != 9:
+                fail(f"{label}: not the nine texts of the drawing")
             # Without the option: the texts of ENTITIES counted in the warning.
             result, _ = convert(converter, path, folder)
             warning = f"{top_level} texts (TEXT, MTEXT) not converted; --texts converts them"
             if result.returncode != 0 or warning not in result.stderr.decode("utf-8"):
                 fail(f"{label}: no warning {warning!r}: {result.stderr!r}")
             print(f"{label}: {len(want)} texts compared")
+        if len(sys.argv) > 2 and os.path.isdir(sys.argv[2]):
+            corpus(converter, sys.argv[2], folder)
     if failures:
         print(f"{len(failures)} failures")
         return 1

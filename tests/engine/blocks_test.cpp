@@ -350,19 +350,21 @@ TEST(OtherEntities, TextsAsPolylinesOfOneVertexWithTheirPlainText) {
 
 // A text of megabytes keeps its first kMostTextBytes, one on a line too long
 // to be kept loses that line; either is told. A text without a string is an
-// empty one. Its bytes are decoded in the drawing's code page.
+// empty one. Its bytes, and the layers of texts and points, are decoded in
+// the drawing's code page.
 TEST(OtherEntities, TextsCutShortEmptyAndInTheDrawingsCodePage) {
     std::string chunks;
     for (int i = 0; i < 5000; ++i) {
         chunks += "3\n" + std::string(249, static_cast<char>('a' + i % 26)) + "\n";
     }
     const std::string longLine(DxfLine::kLongLineBytes + 1, 'y');
-    const std::string entities = "0\nMTEXT\n10\n1\n" + chunks + "1\nEND\n" + "0\nTEXT\n10\n2\n1\n" +
-                                 longLine + "\n" + "0\nTEXT\n10\n3\n" +
-                                 "0\nTEXT\n10\n4\n1\nCaf\xe9\n";
+    const std::string entities =
+        "0\nMTEXT\n10\n1\n" + chunks + "1\nEND\n" + "0\nTEXT\n10\n2\n1\n" + longLine + "\n" +
+        "0\nTEXT\n10\n3\n" + "0\nTEXT\n8\n\xe9\n10\n4\n1\nCaf\xe9\n" + "0\nPOINT\n8\n\xe9\n10\n5\n";
     ConversionOptions options;
     options.texts = true;
-    options.columns = {Column::X, Column::Text};
+    options.points = true;
+    options.columns = {Column::X, Column::Text, Column::Layer};
     options.separatorRows = false;
     const Converted read = Convert(
         Crlf("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_1252\n"
@@ -375,8 +377,9 @@ TEST(OtherEntities, TextsCutShortEmptyAndInTheDrawingsCodePage) {
     std::string kept;
     for (int i = 0; i < 5000; ++i) kept += std::string(249, static_cast<char>('a' + i % 26));
     kept.resize(kMostTextBytes);
-    EXPECT_EQ(read.csv,
-              Crlf("\"X\",\"TEXT\"\n1,\"" + kept + "\"\n2,\"\"\n3,\"\"\n4,\"Caf\xC3\xA9\"\n"));
+    EXPECT_EQ(read.csv, Crlf("\"X\",\"TEXT\",\"Layer\"\n1,\"" + kept +
+                             "\",\"0\"\n2,\"\",\"0\"\n3,\"\",\"0\"\n"
+                             "4,\"Caf\xC3\xA9\",\"\xC3\xA9\"\n5,\"\",\"\xC3\xA9\"\n"));
     EXPECT_EQ(DrawingWarnings(read.report), std::vector<DrawingWarning>{DrawingWarning::TextsCut});
 }
 
