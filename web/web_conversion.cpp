@@ -52,6 +52,11 @@ struct PageOptions {
     std::string layers;         // --layers
     std::string excludeLayers;  // --exclude-layers
     std::string space;          // "model", "paper" or "" for both
+    // Entities beyond polylines and splines.
+    bool lines = false;         // LINE entities as polylines of their two ends
+    bool points = false;        // POINT entities as polylines of one vertex
+    double curveTolerance = 0;  // CIRCLE, ARC and ELLIPSE entities as points when above 0
+    bool texts = false;         // TEXT and MTEXT entities as polylines of one vertex
 };
 
 // What the page is told. A new field is a member here, a field in the
@@ -96,6 +101,12 @@ struct PageReport {
     val warnings = val::array();  // the engine's names, most telling first
     val points = val::null();     // X, Y pairs, NaN NaN after each polyline
     double verticesSeen = 0;
+    // Lines, points and circles/arcs/ellipses written, and curves that make
+    // no curve.
+    double lines = 0;
+    double pointEntities = 0;  // POINT entities written ("points" are the preview's)
+    double curves = 0;
+    double unreadableCurves = 0;
 };
 
 // Keeps X and Y of the rows for the preview, a NaN pair after each polyline,
@@ -171,6 +182,10 @@ PageReport PageReportOf(const vernolak::ConversionReport& report) {
     page.splines = static_cast<double>(report.splines);
     page.fitPointSplines = static_cast<double>(report.fitPointSplines);
     page.unreadableSplines = static_cast<double>(report.unreadableSplines);
+    page.lines = static_cast<double>(report.lines);
+    page.pointEntities = static_cast<double>(report.points);
+    page.curves = static_cast<double>(report.curves);
+    page.unreadableCurves = static_cast<double>(report.unreadableCurves);
     page.codePage = vernolak::CodePageName(report.codePage);
     page.undecodableTexts = static_cast<double>(report.decoding.undecodable);
     page.missingBlocks = ArrayOf(report.missingBlocks);
@@ -259,6 +274,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void VernolakConvert() {
     options.space = asked.space == "model"   ? vernolak::SpaceFilter::Model
                     : asked.space == "paper" ? vernolak::SpaceFilter::Paper
                                              : vernolak::SpaceFilter::Both;
+    options.lines = asked.lines;
+    options.points = asked.points;
+    options.curveTolerance = asked.curveTolerance > 0 ? asked.curveTolerance : 0.0;
+    options.texts = asked.texts;
     const vernolak::ConversionReport report =
         vernolak::ConvertDxfToCsvWithReport("drawing.dxf", "drawing", options);
     PageReport page = PageReportOf(report);
@@ -318,7 +337,11 @@ EMSCRIPTEN_BINDINGS(vernolak_page) {
         .field("byteOrderMark", &PageOptions::byteOrderMark)
         .field("layers", &PageOptions::layers)
         .field("excludeLayers", &PageOptions::excludeLayers)
-        .field("space", &PageOptions::space);
+        .field("space", &PageOptions::space)
+        .field("lines", &PageOptions::lines)
+        .field("points", &PageOptions::points)
+        .field("curveTolerance", &PageOptions::curveTolerance)
+        .field("texts", &PageOptions::texts);
     emscripten::value_object<PageReport>("PageReport")
         .field("succeeded", &PageReport::succeeded)
         .field("failedStep", &PageReport::failedStep)
@@ -354,5 +377,9 @@ EMSCRIPTEN_BINDINGS(vernolak_page) {
         .field("badColumns", &PageReport::badColumns)
         .field("warnings", &PageReport::warnings)
         .field("points", &PageReport::points)
-        .field("verticesSeen", &PageReport::verticesSeen);
+        .field("verticesSeen", &PageReport::verticesSeen)
+        .field("lines", &PageReport::lines)
+        .field("pointEntities", &PageReport::pointEntities)
+        .field("curves", &PageReport::curves)
+        .field("unreadableCurves", &PageReport::unreadableCurves);
 }

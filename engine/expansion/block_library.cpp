@@ -494,7 +494,8 @@ std::span<const BlockLibrary::Item> BlockLibrary::WritingItems(std::int32_t bloc
     const Block& data = blocks_[static_cast<std::size_t>(block)];
     Placed& placed = placed_[KeyOf(block, depth, layer, stretch)];
     if (placed.writing == 0) placed.writing = ListWritingItems(data, depth, layer, stretch, report);
-    if (placed.writing == 1) return {items_.data() + data.firstItem, data.itemCount};
+    if (placed.writing == 1)
+        return {items_.data() + data.firstItem, static_cast<std::size_t>(data.itemCount)};
     return writingLists_[placed.writing - 2];
 }
 

@@ -16,6 +16,8 @@
     const kTestMaxRows = Number(new URLSearchParams(location.search).get("test-max-rows")) || 0;
     // The tolerance that an offer to convert splines again asks for.
     const kOfferedSplineTolerance = 0.01;
+    // The tolerance that an offer to convert circles, arcs and ellipses again asks for.
+    const kOfferedCurveTolerance = 0.01;
 
     const $ = (id) => document.getElementById(id);
     // The page's fixed texts: element id and key of the text table.
@@ -35,6 +37,9 @@
         ["exclude-layers-label", "excludeLayersLabel"], ["space-label", "spaceLabel"],
         ["space-both", "spaceBoth"], ["space-model", "spaceModel"], ["space-paper", "spacePaper"],
         ["words-help", "wordsHelp"],
+        ["kinds-legend", "kindsLegend"], ["lines-label", "linesLabel"], ["points-label", "pointsLabel"],
+        ["curves-label", "curvesLabel"], ["curves-off", "curvesOff"], ["texts-label", "textsLabel"],
+        ["kinds-help", "kindsHelp"],
         ["pick-label", "pickLabel"], ["drop-hint", "dropHint"], ["clear", "clearButton"],
         ["results-heading", "resultsHeading"], ["no-results", "noResults"],
     ];
@@ -285,6 +290,10 @@
             layers: $("layers").value.trim(),
             excludeLayers: $("exclude-layers").value.trim(),
             space: $("space").value,
+            lines: $("lines").checked,
+            points: $("points").checked,
+            curveTolerance: Number($("curves").value),
+            texts: $("texts").checked,
         };
     }
 
@@ -422,7 +431,11 @@
         if (job.state === "failed") return texts.notConverted(failureText(report));
         return `${texts.converted} ${texts.summary(report.rows, report.polylines, report.lightweightPolylines)}` +
             (job.options.blocks ? texts.summaryBlocks(report.blockReferences) : "") +
-            (job.options.splineTolerance > 0 ? texts.summarySplines(report.splines) : "");
+            (job.options.splineTolerance > 0 ? texts.summarySplines(report.splines) : "") +
+            (job.options.lines ? texts.summaryLines(report.lines) : "") +
+            (job.options.points ? texts.summaryPoints(report.pointEntities) : "") +
+            (job.options.curveTolerance > 0 ? texts.summaryCurves(report.curves) : "") +
+            (job.options.texts ? texts.summaryTexts(report.texts) : "");
     }
 
     // The page's status line, which screen readers read out: one message
@@ -515,6 +528,24 @@
             offer: () => texts.offerSplines(kOfferedSplineTolerance),
             changes: { splineTolerance: kOfferedSplineTolerance },
         },
+        "lines-left-out": {
+            text: (report) => texts.warnLinesSkipped(report.linesSkipped),
+            offer: () => texts.offerLines, changes: { lines: true },
+        },
+        "points-left-out": {
+            text: (report) => texts.warnPointsSkipped(report.pointsSkipped),
+            offer: () => texts.offerPoints, changes: { points: true },
+        },
+        "curves-left-out": {
+            text: (report) => texts.warnCurvesSkipped(report.curvesSkipped),
+            offer: () => texts.offerCurves(kOfferedCurveTolerance),
+            changes: { curveTolerance: kOfferedCurveTolerance },
+        },
+        "texts-left-out": {
+            text: (report) => texts.warnTextsSkipped(report.textsSkipped),
+            offer: () => texts.offerTexts, changes: { texts: true },
+        },
+        "texts-cut": { text: (report) => texts.warnTextsCut(report.textsCut) },
         "missing-blocks": { text: (report) => texts.warnMissingBlocks(blockNames(report.missingBlocks, report.missingBlockCount)) },
         "self-containing-blocks": {
             text: (report) => texts.warnSelfContaining(blockNames(report.selfContainingBlocks, report.selfContainingBlockCount)),
@@ -524,6 +555,7 @@
         },
         "fit-point-splines": { text: (report) => texts.warnFitPointSplines(report.fitPointSplines) },
         "unreadable-splines": { text: (report) => texts.warnUnreadableSplines(report.unreadableSplines) },
+        "unreadable-curves": { text: (report) => texts.warnUnreadableCurves(report.unreadableCurves) },
         "undecodable-texts": {
             text: (report) => texts.warnUndecodable(report.undecodableTexts, report.codePage),
         },

@@ -8,6 +8,8 @@ var VernolakPreview = (() => {
     // Moves a press turns into, in CSS pixels, and the zoom of one key press.
     const kKeyStep = 40;
     const kKeyZoom = 1.25;
+    // The side of the square that marks a point, in CSS pixels.
+    const kDotSize = 3;
 
     function create(canvas, points) {
         const bounds = boundsOf(points);
@@ -70,12 +72,20 @@ var VernolakPreview = (() => {
             context.lineJoin = "round";
             context.beginPath();
             let penDown = false;
+            // A polyline of a single vertex (a point of the drawing) is
+            // drawn as a dot of a few pixels, which a line could not show.
+            const dots = [];
+            let vertices = 0;
+            let lastX = 0;
+            let lastY = 0;
             // Coordinates relative to the drawing's corner keep large
             // national-grid values exact enough for the canvas.
             for (let i = 0; i < points.length; i += 2) {
                 const x = points[i];
                 const y = points[i + 1];
                 if (Number.isNaN(x)) {
+                    if (vertices === 1) dots.push(lastX, lastY);
+                    vertices = 0;
                     penDown = false;
                     continue;
                 }
@@ -85,12 +95,18 @@ var VernolakPreview = (() => {
                     context.lineTo(px, py);
                 } else {
                     context.moveTo(px, py);
-                    // A single vertex still shows as a dot.
-                    context.lineTo(px + 0.01, py);
                     penDown = true;
                 }
+                ++vertices;
+                lastX = px;
+                lastY = py;
             }
+            if (vertices === 1) dots.push(lastX, lastY);
             context.stroke();
+            context.fillStyle = context.strokeStyle;
+            for (let i = 0; i < dots.length; i += 2) {
+                context.fillRect(dots[i] - kDotSize / 2, dots[i + 1] - kDotSize / 2, kDotSize, kDotSize);
+            }
         }
 
         function local(event) {

@@ -9,7 +9,7 @@ var VernolakTexts = {
         heading: "VERNOLAK",
         intro: "このページは、ＤＸＦファイル内のポリライン頂点データの座標をＣＳＶファイルにします。変換はこのパソコンの中だけで行われ、図面はどこにも送られません。",
         notes: [
-            "ライトウェイトポリライン（LWPOLYLINE）、複合（ブロック）図形、円弧（ふくらみ）とスプラインは、下の設定で変換できます。",
+            "ライトウェイトポリライン（LWPOLYLINE）、複合（ブロック）図形、円弧（ふくらみ）とスプライン、線分・点・円・円弧・楕円、文字列は、下の設定で変換できます。",
             "設定を使わない場合は、必要な複合（ブロック）図形を分解して、R12又はR13形式ＤＸＦとして出力したものを利用して下さい。ポリラインを分解してしまわないように注意して下さい。",
             "閉じたポリラインの場合には、最後に第１点を入れるようにしています。ポリラインが複数ある場合には、間に空行（\"\",\"\",\"\"）を入れるようにしています。",
         ],
@@ -32,8 +32,15 @@ var VernolakTexts = {
         encodingLabel: "名前（ブロック名など）の文字コード",
         encodingDrawing: "図面のとおり",
         cadHelp: "円弧とスプラインの数値は許容誤差（図面の単位）で、小さいほど点が増えます。ブロック参照の展開とワールド座標を両方選ぶと、CAD プログラムの表示どおりの図面を書き出します。",
+        kindsLegend: "ポリライン以外の図形",
+        linesLabel: "線分（LINE）を書き出す",
+        pointsLabel: "点（POINT）を書き出す",
+        curvesLabel: "円・円弧・楕円（CIRCLE、ARC、ELLIPSE）を点に分ける",
+        curvesOff: "しない",
+        textsLabel: "文字列（TEXT、MTEXT）を書き出す",
+        kindsHelp: "線分は両端の２行、点と文字列は１行のポリラインとして書き出します。円・円弧・楕円の数値は許容誤差（図面の単位）で、小さいほど点が増えます。列 cx, cy, cz には円・円弧・楕円の中心が、列 text には書式コードを除いた文字列が入ります。",
         wordsLegend: "CSV の列と画層",
-        columnsLabel: "列（x, y, z, layer, handle, entity, polyline, vertex, closed, block, space）",
+        columnsLabel: "列（x, y, z, layer, handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text）",
         fieldSeparatorLabel: "列の区切り",
         fieldSeparatorAuto: "自動（小数点がカンマなら ;）",
         fieldSeparatorTab: "タブ",
@@ -45,8 +52,8 @@ var VernolakTexts = {
         spaceBoth: "モデルとペーパーの両方",
         spaceModel: "モデル空間だけ",
         spacePaper: "ペーパー空間だけ",
-        wordsHelp: "layer は画層、handle はハンドル、entity は図形の種類、polyline はポリライン番号、vertex はポリライン内の行番号、closed は閉じていれば 1、block はブロック参照の展開で配置したブロック名、space はモデル・ペーパーの別です。パターンの * は任意の文字列、? は１文字で、A～Z の大文字と小文字は区別しません。",
-        badColumns: (name) => `列「${name}」は使えません。x, y, z, layer, handle, entity, polyline, vertex, closed, block, space から各１回、x, y, z, entity, polyline, vertex のいずれかを含めて下さい`,
+        wordsHelp: "layer は画層、handle はハンドル、entity は図形の種類、polyline はポリライン番号、vertex はポリライン内の行番号、closed は閉じていれば 1、block はブロック参照の展開で配置したブロック名、space はモデル・ペーパーの別、cx, cy, cz は円・円弧・楕円の中心、text は文字列です。パターンの * は任意の文字列、? は１文字で、A～Z の大文字と小文字は区別しません。",
+        badColumns: (name) => `列「${name}」は使えません。x, y, z, layer, handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text から各１回、x, y, z, entity, polyline, vertex のいずれかを含めて下さい`,
         layersHeading: (count) => `画層 ${count.toLocaleString("ja")} 個`,
         layerLine: (name, polylines, rows) =>
             `${name}（ポリライン ${polylines.toLocaleString("ja")} 本、${rows.toLocaleString("ja")} 行）`,
@@ -77,6 +84,10 @@ var VernolakTexts = {
             (lightweight > 0 ? `（うちライトウェイト ${lightweight.toLocaleString("ja")} 本）` : ""),
         summaryBlocks: (count) => `、ブロック参照 ${count.toLocaleString("ja")} 個`,
         summarySplines: (count) => `、スプライン ${count.toLocaleString("ja")} 本`,
+        summaryLines: (count) => `、線分 ${count.toLocaleString("ja")} 本`,
+        summaryPoints: (count) => `、点 ${count.toLocaleString("ja")} 個`,
+        summaryCurves: (count) => `、円・円弧・楕円 ${count.toLocaleString("ja")} 個`,
+        summaryTexts: (count) => `、文字列 ${count.toLocaleString("ja")} 個`,
         optionsUsed: (options) =>
             `小数点「${options.decimalSeparator}」、行末 ${options.lineEndsAny ? "CR LF・CR・LF" : "CR LF・CR"}` +
             (options.lightweightPolylines ? "、ライトウェイトポリラインも変換" : "") +
@@ -84,6 +95,10 @@ var VernolakTexts = {
             (options.world ? "、ワールド座標" : "") +
             (options.arcTolerance > 0 ? `、円弧 ${options.arcTolerance}` : "") +
             (options.splineTolerance > 0 ? `、スプライン ${options.splineTolerance}` : "") +
+            (options.lines ? "、線分も変換" : "") +
+            (options.points ? "、点も変換" : "") +
+            (options.curveTolerance > 0 ? `、円・円弧・楕円 ${options.curveTolerance}` : "") +
+            (options.texts ? "、文字列も変換" : "") +
             (options.encoding ? `、文字コード ${options.encoding}` : "") +
             (options.columns && options.columns !== "x,y,z" ? `、列 ${options.columns}` : "") +
             (options.fieldSeparator ? `、列の区切り「${options.fieldSeparator === "\t" ? "タブ" : options.fieldSeparator}」` : "") +
@@ -106,6 +121,19 @@ var VernolakTexts = {
         warnSplinesSkipped: (count) =>
             `スプライン（SPLINE）${count.toLocaleString("ja")} 本は変換していません。`,
         offerSplines: (tolerance) => `スプラインも変換し直す（許容誤差 ${tolerance}）`,
+        warnLinesSkipped: (count) => `線分（LINE）${count.toLocaleString("ja")} 本は変換していません。`,
+        offerLines: "線分も変換し直す",
+        warnPointsSkipped: (count) => `点（POINT）${count.toLocaleString("ja")} 個は変換していません。`,
+        offerPoints: "点も変換し直す",
+        warnCurvesSkipped: (count) =>
+            `円・円弧・楕円（CIRCLE、ARC、ELLIPSE）${count.toLocaleString("ja")} 個は変換していません。`,
+        offerCurves: (tolerance) => `円・円弧・楕円も変換し直す（許容誤差 ${tolerance}）`,
+        warnTextsSkipped: (count) => `文字列（TEXT、MTEXT）${count.toLocaleString("ja")} 個は変換していません。`,
+        offerTexts: "文字列も変換し直す",
+        warnTextsCut: (count) =>
+            `文字列 ${count.toLocaleString("ja")} 個は長すぎるため、列 text にはその一部だけを書き出しました。`,
+        warnUnreadableCurves: (count) =>
+            `円・円弧・楕円 ${count.toLocaleString("ja")} 個は曲線にならない（半径や軸の長さが 0、楕円の比率が範囲外、数値が有限でない）ため変換していません。`,
         warnMissingBlocks: (names) => `存在しないブロックへの参照からは何も書き出していません：${names.join("、")}`,
         warnSelfContaining: (names) => `自分自身を含むブロックは展開していません：${names.join("、")}`,
         warnNestingTooDeep: (names) => `入れ子が深すぎるブロック参照からは何も書き出していません：${names.join("、")}`,
@@ -135,7 +163,7 @@ var VernolakTexts = {
         heading: "VERNOLAK",
         intro: "This page writes the coordinates of the polyline vertices of DXF drawings into CSV files. It converts on this computer only: no drawing is sent anywhere.",
         notes: [
-            "Lightweight polylines (LWPOLYLINE), block references, arcs (bulges) and splines convert with the options below.",
+            "Lightweight polylines (LWPOLYLINE), block references, arcs (bulges), splines, lines, points, circles, arcs, ellipses and texts convert with the options below.",
             "Without them, explode the blocks that matter and save the drawing as R12 or R13 DXF first; take care not to explode the polylines themselves.",
             "A closed polyline ends with its first vertex again; a row of empty fields (\"\",\"\",\"\") follows every polyline.",
         ],
@@ -158,8 +186,15 @@ var VernolakTexts = {
         encodingLabel: "Code page of the names (blocks and the like)",
         encodingDrawing: "as the drawing says",
         cadHelp: "The numbers for arcs and splines are tolerances in drawing units: the smaller, the more points. Block references expanded and world coordinates together write the drawing as a CAD program shows it.",
+        kindsLegend: "Entities beyond polylines",
+        linesLabel: "Convert lines (LINE)",
+        pointsLabel: "Convert points (POINT)",
+        curvesLabel: "Points on circles, arcs and ellipses (CIRCLE, ARC, ELLIPSE)",
+        curvesOff: "off",
+        textsLabel: "Convert texts (TEXT, MTEXT)",
+        kindsHelp: "A line is written as a polyline of its two ends, a point or a text as a polyline of one row. The numbers for circles, arcs and ellipses are tolerances in drawing units: the smaller, the more points. The columns cx, cy, cz give the centre of a circle, arc or ellipse; the column text a text's string without its formatting codes.",
         wordsLegend: "The CSV's columns and layers",
-        columnsLabel: "Columns (x, y, z, layer, handle, entity, polyline, vertex, closed, block, space)",
+        columnsLabel: "Columns (x, y, z, layer, handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text)",
         fieldSeparatorLabel: "Field separator",
         fieldSeparatorAuto: "automatic (; when the decimal separator is a comma)",
         fieldSeparatorTab: "tab",
@@ -171,8 +206,8 @@ var VernolakTexts = {
         spaceBoth: "model and paper",
         spaceModel: "model space only",
         spacePaper: "paper space only",
-        wordsHelp: "layer: the entity's layer; handle: its handle; entity: its kind; polyline: the polyline's number; vertex: the row's place in its polyline; closed: 1 when closed; block: the blocks that place it when references are expanded; space: model or paper. In patterns * is any run of characters and ? one character; A to Z match in either case.",
-        badColumns: (name) => `the column "${name}" cannot be used: name columns from x, y, z, layer, handle, entity, polyline, vertex, closed, block, space, each once, with one of x, y, z, entity, polyline, vertex`,
+        wordsHelp: "layer: the entity's layer; handle: its handle; entity: its kind; polyline: the polyline's number; vertex: the row's place in its polyline; closed: 1 when closed; block: the blocks that place it when references are expanded; space: model or paper; cx, cy, cz: the centre of a circle, arc or ellipse; text: a text's string. In patterns * is any run of characters and ? one character; A to Z match in either case.",
+        badColumns: (name) => `the column "${name}" cannot be used: name columns from x, y, z, layer, handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text, each once, with one of x, y, z, entity, polyline, vertex`,
         layersHeading: (count) => countOf(count, "layer", "layers"),
         layerLine: (name, polylines, rows) =>
             `${name} (${countOf(polylines, "polyline", "polylines")}, ${countOf(rows, "row", "rows")})`,
@@ -203,6 +238,10 @@ var VernolakTexts = {
             (lightweight > 0 ? ` (${lightweight.toLocaleString("en")} of them lightweight)` : ""),
         summaryBlocks: (count) => `, ${countOf(count, "block reference", "block references")}`,
         summarySplines: (count) => `, ${countOf(count, "spline", "splines")}`,
+        summaryLines: (count) => `, ${countOf(count, "line", "lines")}`,
+        summaryPoints: (count) => `, ${countOf(count, "point", "points")}`,
+        summaryCurves: (count) => `, ${countOf(count, "circle, arc or ellipse", "circles, arcs and ellipses")}`,
+        summaryTexts: (count) => `, ${countOf(count, "text", "texts")}`,
         optionsUsed: (options) =>
             `decimal separator "${options.decimalSeparator}", line ends ${options.lineEndsAny ? "CR LF, CR and LF" : "CR LF and CR"}` +
             (options.lightweightPolylines ? ", lightweight polylines converted" : "") +
@@ -210,6 +249,10 @@ var VernolakTexts = {
             (options.world ? ", world coordinates" : "") +
             (options.arcTolerance > 0 ? `, arcs ${options.arcTolerance}` : "") +
             (options.splineTolerance > 0 ? `, splines ${options.splineTolerance}` : "") +
+            (options.lines ? ", lines converted" : "") +
+            (options.points ? ", points converted" : "") +
+            (options.curveTolerance > 0 ? `, circles, arcs and ellipses ${options.curveTolerance}` : "") +
+            (options.texts ? ", texts converted" : "") +
             (options.encoding ? `, code page ${options.encoding}` : "") +
             (options.columns && options.columns !== "x,y,z" ? `, columns ${options.columns}` : "") +
             (options.fieldSeparator ? `, field separator "${options.fieldSeparator === "\t" ? "tab" : options.fieldSeparator}"` : "") +
@@ -234,6 +277,22 @@ var VernolakTexts = {
         warnSplinesSkipped: (count) =>
             `${countOf(count, "spline (SPLINE) was", "splines (SPLINE) were")} not converted.`,
         offerSplines: (tolerance) => `Convert again with splines (tolerance ${tolerance})`,
+        warnLinesSkipped: (count) =>
+            `${countOf(count, "line (LINE) was", "lines (LINE) were")} not converted.`,
+        offerLines: "Convert again with lines",
+        warnPointsSkipped: (count) =>
+            `${countOf(count, "point (POINT) was", "points (POINT) were")} not converted.`,
+        offerPoints: "Convert again with points",
+        warnCurvesSkipped: (count) =>
+            `${countOf(count, "circle, arc or ellipse (CIRCLE, ARC, ELLIPSE) was", "circles, arcs and ellipses (CIRCLE, ARC, ELLIPSE) were")} not converted.`,
+        offerCurves: (tolerance) => `Convert again with circles, arcs and ellipses (tolerance ${tolerance})`,
+        warnTextsSkipped: (count) =>
+            `${countOf(count, "text (TEXT, MTEXT) was", "texts (TEXT, MTEXT) were")} not converted.`,
+        offerTexts: "Convert again with texts",
+        warnTextsCut: (count) =>
+            `${countOf(count, "text is", "texts are")} too long: the column text holds what was kept of ${count === 1 ? "it" : "them"}.`,
+        warnUnreadableCurves: (count) =>
+            `${countOf(count, "circle, arc or ellipse makes", "circles, arcs and ellipses make")} no curve (a radius or axis of no length, an ellipse's ratio out of range, a number that is not finite) and ${count === 1 ? "is" : "are"} left out.`,
         warnMissingBlocks: (names) => `References to blocks that do not exist write nothing: ${names.join(", ")}.`,
         warnSelfContaining: (names) => `Blocks that contain themselves are not expanded: ${names.join(", ")}.`,
         warnNestingTooDeep: (names) => `Block references nested too deep write nothing: ${names.join(", ")}.`,

@@ -20,6 +20,8 @@ GROUP is one of:
                  world coordinates, arcs, splines): real drawings in a few
                  option combinations, the offers, the block warnings and
                  the row limit
+  kinds          lines, points, circles, arcs, ellipses and texts: the controls
+                 and the offers of the kinds left out
   main           the main paths, for every browser: a real drawing, a zip,
                  the offers, both languages, the status line, the focus,
                  cancel
@@ -137,6 +139,19 @@ class Browser:
                 select.value = value;
             }
         """, blocks, world, arcs, splines)
+
+    def set_kinds_options(self, lines=False, points=False, curves="0", texts=False):
+        """The controls of the entities beyond polylines; curves is the value
+        of its choice ("0" is off)."""
+        self.run("""
+            const [lines, points, curves, texts] = arguments;
+            document.getElementById("lines").checked = lines;
+            document.getElementById("points").checked = points;
+            document.getElementById("texts").checked = texts;
+            const select = document.getElementById("curves");
+            if (![...select.options].some((o) => o.value === curves)) throw new Error("curves has no " + curves);
+            select.value = curves;
+        """, lines, points, curves, texts)
 
     def set_words_options(self, columns="x,y,z", field_separator="", no_separator_rows=False, bom=False,
                           layers="", exclude_layers="", space=""):
@@ -571,19 +586,21 @@ def test_warnings(browser, reference, args, failures):
     work.mkdir()
     fixtures = pathlib.Path(args.fixtures)
     cases = [
-        # drawing, the warning, the option its offer turns on
-        # The engine's names; a DWG or binary DXF file with LF bytes gets
-        # its own warning alone, as in the converter.
-        (fixtures / "lf_line_ends.dxf", "line-feed-line-ends", ("any", False)),
-        (make_drawing(work, "two-kinds.dxf", TWO_KINDS), "lightweight-polylines-left-out", ("legacy", True)),
-        (make_drawing(work, "binary.dxf", b"AutoCAD Binary DXF\r\n\x1a\x00" + bytes(range(256))), "binary-dxf", None),
+        # drawing, the warning, the option its offer turns on, the warnings
+        # after the offer. The engine's names; a DWG or binary DXF file with
+        # LF bytes gets its own warning alone, as in the converter; the
+        # drawing with LF line ends holds lines, told once it is read.
+        (fixtures / "lf_line_ends.dxf", "line-feed-line-ends", ("any", False), ["lines-left-out"]),
+        (make_drawing(work, "two-kinds.dxf", TWO_KINDS), "lightweight-polylines-left-out", ("legacy", True), []),
+        (make_drawing(work, "binary.dxf", b"AutoCAD Binary DXF\r\n\x1a\x00" + bytes(range(256))), "binary-dxf", None,
+         None),
         (make_drawing(work, "drawing.dwg", b"AC1015\x00\x00\x00\x00\x00\x00\x03\x00\n" + bytes(64) + b"\n"),
-         "dwg-file", None),
-        (fixtures / "no_entities_section.dxf", "no-entities-section", None),
+         "dwg-file", None, None),
+        (fixtures / "no_entities_section.dxf", "no-entities-section", None, None),
     ]
     browser.open(args.page)
     browser.set_options(".", "legacy", False)
-    for drawing, warning, offer in cases:
+    for drawing, warning, offer, after in cases:
         browser.clear()
         results = browser.convert([drawing])
         failures.check(results[0]["warnings"] == [warning],
@@ -595,7 +612,7 @@ def test_warnings(browser, reference, args, failures):
         saved = browser.save_links("li.result a.download")
         line_ends, lightweight = offer
         expected = reference.convert(drawing, ".", line_ends, lightweight)
-        failures.check(len(results) == 2 and results[1]["warnings"] == [],
+        failures.check(len(results) == 2 and results[1]["warnings"] == after,
                        f"{drawing.name}: after the offer: {results}")
         # Both conversions give a link of the same name: the second one
         # saved is the offer's.
@@ -712,17 +729,18 @@ def test_cad(browser, reference, args, failures):
 
     # The offers: block references and splines left out, converted again.
     browser.set_cad_options()
-    offers = [("ezdxf-multi_insert_with_attribs.dxf", "block-references-left-out", ["--blocks"]),
-              ("dxf2gcode-J_test-dxflib3.dxf", "splines-left-out", ["--splines=0.01"])]
-    for name, warning, extra in offers:
+    # The second drawing holds lines too, told before and after.
+    offers = [("ezdxf-multi_insert_with_attribs.dxf", "block-references-left-out", ["--blocks"], []),
+              ("dxf2gcode-J_test-dxflib3.dxf", "splines-left-out", ["--splines=0.01"], ["lines-left-out"])]
+    for name, warning, extra, others in offers:
         browser.clear()
         results = browser.convert([corpus / name])
-        failures.check(results[0]["warnings"] == [warning], f"{name}: warnings {results[0]['warnings']}")
+        failures.check(results[0]["warnings"] == [warning] + others, f"{name}: warnings {results[0]['warnings']}")
         browser.click(f'.warnings li[data-warning="{warning}"] button.offer')
         results = browser.wait_settled(2)
         saved = browser.save_links("li.result:nth-child(2) a.download")
         expected = reference.convert(corpus / name, ".", "any", True, extra)
-        failures.check(results[1]["warnings"] == [] and expected and saved.get(csv_name(corpus / name)) == expected,
+        failures.check(results[1]["warnings"] == others and expected and saved.get(csv_name(corpus / name)) == expected,
                        f"{name}: the {warning} offer does not give the converter's CSV with {extra}: {results}")
         print(f"{name}: warning {warning}, its offer: the converter's CSV with {extra}", flush=True)
 
@@ -844,6 +862,134 @@ def test_words(browser, reference, args, failures):
     print(f"a repeated column: {results[0]['status']}", flush=True)
 
 
+def kinds_arguments(lines=False, points=False, curves="0", texts=False):
+    """The converter's options for the page's controls of the entities
+    beyond polylines."""
+    return (["--lines"] if lines else []) + (["--points"] if points else []) + \
+        ([f"--curves={curves}"] if curves != "0" else []) + (["--texts"] if texts else [])
+
+
+# Every kind beyond polylines once, a circle seen from below (its extrusion
+# direction reversed) and one of no radius, an MTEXT with formatting codes
+# in two chunks, and a polyline among them.
+KINDS = crlf("0\nSECTION\n2\nENTITIES\n"
+             "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n5\n31\n1\n"
+             "0\nCIRCLE\n8\n0\n10\n5\n20\n5\n30\n0\n40\n2\n"
+             "0\nPOLYLINE\n70\n1\n0\nVERTEX\n10\n1\n20\n2\n30\n0\n0\nVERTEX\n10\n3\n20\n4\n30\n0\n0\nSEQEND\n"
+             "0\nARC\n8\n0\n10\n0\n20\n0\n30\n0\n40\n3\n50\n30\n51\n300\n"
+             "0\nELLIPSE\n8\n0\n10\n1\n20\n2\n30\n0\n11\n4\n21\n0\n31\n0\n40\n0.5\n41\n0\n42\n3.5\n"
+             "0\nPOINT\n8\n0\n10\n7\n20\n8\n30\n9\n"
+             "0\nCIRCLE\n8\n0\n10\n1\n20\n1\n30\n2\n40\n1\n210\n0\n220\n0\n230\n-1\n"
+             "0\nCIRCLE\n8\n0\n10\n9\n20\n9\n30\n0\n40\n0\n"
+             "0\nTEXT\n8\n0\n10\n2\n20\n3\n30\n0\n40\n1\n1\nP-12 %%c5\n"
+             "0\nMTEXT\n8\n0\n10\n4\n20\n6\n30\n0\n40\n1\n3\n{\\fArial|b1;Spot}\\P\n1\nheight, 12.5\n"
+             "0\nENDSEC\n0\nEOF\n")
+
+# Real drawings with lines, circles, arcs, an ellipse and points, in
+# blocks too.
+KINDS_DRAWINGS = ["netdxf-sample_2000.dxf", "libdxf-qcad-example_R12.dxf"]
+
+
+def test_kinds(browser, reference, args, failures):
+    """The controls of lines, points and curves against the converter's
+    options, and the offers that the left-out kinds bring, taken one after
+    the other."""
+    corpus = pathlib.Path(args.corpus)
+    work = browser.work / "drawings"
+    work.mkdir()
+    kinds = make_drawing(work, "kinds.dxf", KINDS)
+    drawings = [kinds] + [corpus / name for name in KINDS_DRAWINGS if (corpus / name).is_file()]
+    failures.check(len(drawings) == len(KINDS_DRAWINGS) + 1, f"only {len(drawings) - 1} of the drawings found")
+    browser.open(args.page)
+    combinations = [
+        (dict(lines=True, points=True, curves="0.01", texts=True), dict(columns="entity,x,y,z,cx,cy,cz,closed,text"),
+         True),
+        (dict(points=True, curves="0.1"), dict(), False),
+        (dict(lines=True, curves="0.001", texts=True), dict(columns="text,cx,cy,vertex", no_separator_rows=True), True),
+    ]
+    for kind_options, words, blocks in combinations:
+        extra = kinds_arguments(**kind_options) + words_arguments(**words) + (["--blocks"] if blocks else [])
+        browser.clear()
+        browser.set_options(".", "any", True)
+        browser.set_cad_options(blocks=blocks)
+        browser.set_kinds_options(**kind_options)
+        browser.set_words_options(**words)
+        results = browser.convert(drawings)
+        saved = browser.save_links("li.result a.download")
+        mismatches = [d.name for d in drawings
+                      if saved.get(csv_name(d)) != reference.convert(d, ".", "any", True, extra)]
+        failures.check(all(r["state"] == "done" for r in results) and not mismatches,
+                       f"{extra}: the page's CSV differs for {mismatches}: {results}")
+        print(f"{' '.join(extra)}: {len(drawings) - len(mismatches)} of {len(drawings)} drawings give the "
+              "converter's CSV", flush=True)
+
+    # The kinds left out, each told with its count and offered: each offer
+    # taken on the result that the one before made, so that the last one
+    # has every kind.
+    browser.clear()
+    browser.set_cad_options()
+    browser.set_kinds_options()
+    browser.set_words_options()
+    results = browser.convert([kinds])
+    texts = browser.run("""return [...document.querySelectorAll(".warnings li")].map((w) => w.textContent)""")
+    failures.check(results[0]["warnings"] == ["lines-left-out", "curves-left-out", "points-left-out",
+                                              "texts-left-out"] and
+                   "1 line (LINE)" in texts[0] and "5 circles, arcs and ellipses" in texts[1] and
+                   "1 point (POINT)" in texts[2] and "2 texts (TEXT, MTEXT)" in texts[3],
+                   f"the kinds left out: {results}, {texts}")
+    offers = [("lines-left-out", ["--lines"]), ("curves-left-out", ["--lines", "--curves=0.01"]),
+              ("points-left-out", ["--lines", "--curves=0.01", "--points"]),
+              ("texts-left-out", ["--lines", "--curves=0.01", "--points", "--texts"])]
+    for number, (warning, extra) in enumerate(offers, start=1):
+        browser.click(f'li.result:nth-child({number}) .warnings li[data-warning="{warning}"] button.offer')
+        results = browser.wait_settled(number + 1)
+        saved = browser.save_links(f"li.result:nth-child({number + 1}) a.download")
+        expected = reference.convert(kinds, ".", "any", True, extra)
+        left = (["unreadable-curves"] if number >= 2 else []) + [w for w, _ in offers[number:]]
+        failures.check(expected is not None and saved.get("kinds.csv") == expected and
+                       results[number]["warnings"] == left,
+                       f"the {warning} offer does not give the converter's CSV with {extra}: {results}")
+        print(f"offer {warning}: the converter's CSV with {' '.join(extra)}, warnings left {left}", flush=True)
+    status = results[-1]["status"]
+    failures.check("1 line" in status and "1 point" in status and "4 circles, arcs and ellipses" in status and
+                   "2 texts" in status,
+                   f"the summary of every kind: {status}")
+    browser.set_language("ja")
+    texts = browser.run("""return [...document.querySelectorAll("li.result:nth-child(5) .warnings li")]
+        .map((w) => w.textContent)""")
+    failures.check(len(texts) == 1 and "円・円弧・楕円 1 個は曲線にならない" in texts[0],
+                   f"the curve that makes none, in Japanese: {texts}")
+    print(f"every kind: {status}; {texts}", flush=True)
+
+    # A drawing of points alone shows them in its preview.
+    points = make_drawing(work, "points.dxf", crlf(
+        "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\n0\n10\n7\n20\n8\n30\n9\n"
+        "0\nPOINT\n8\n0\n10\n-3\n20\n1\n30\n0\n0\nENDSEC\n0\nEOF\n"))
+    browser.clear()
+    browser.set_kinds_options(points=True)
+    browser.convert([points])
+    try:
+        shown = browser.wait(lambda: has_drawing(browser.screenshot("li.result canvas")), timeout=10, step=0.2)
+    except TimeoutError:
+        shown = False
+    failures.check(shown, "the preview of a drawing of points alone is blank")
+    print(f"the preview of points alone: drawn {shown}", flush=True)
+
+    # A text too long to keep whole is told, and written as the converter does.
+    long_text = make_drawing(work, "long-text.dxf", crlf(
+        "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n1\n20\n2\n30\n0\n40\n1\n1\n" + "A" * 70000 +
+        "\n0\nENDSEC\n0\nEOF\n"))
+    browser.clear()
+    browser.set_kinds_options(texts=True)
+    browser.set_words_options(columns="x,y,text")
+    results = browser.convert([long_text])
+    saved = browser.save_links("li.result a.download")
+    expected = reference.convert(long_text, ".", "any", True, ["--texts", "--columns=x,y,text"])
+    failures.check(results[0]["warnings"] == ["texts-cut"] and expected and saved.get("long-text.csv") == expected,
+                   f"a text cut short: {results}")
+    print(f"a text cut short: {results[0]['warnings']}, the converter's CSV", flush=True)
+
+
 def test_main(browser, reference, args, failures):
     """The page's main paths, in any browser: it loads in the browser's
     language (Japanese), converts a real drawing to the converter's bytes,
@@ -923,7 +1069,8 @@ def test_main(browser, reference, args, failures):
     page = browser.run("""return {
         statuses: [...document.querySelectorAll("li.result .status")].map((s) => s.textContent),
         zips: [...document.querySelectorAll("a.zip-link")].map((a) => a.textContent),
-        offers: [...document.querySelectorAll("button.offer")].map((b) => b.disabled),
+        offers: [...document.querySelectorAll('li[data-warning="line-feed-line-ends"] button.offer, ' +
+            'li[data-warning="lightweight-polylines-left-out"] button.offer')].map((b) => b.disabled),
         lightweight: document.querySelector('.warnings li[data-warning="lightweight-polylines-left-out"]').textContent};""")
     failures.check(len(page["statuses"]) == 4 and all(s.startswith("Converted.") for s in page["statuses"]) and
                    len(page["zips"]) == 1 and page["zips"][0].startswith("Save all"),
@@ -1202,7 +1349,7 @@ def test_failures(browser, reference, args, failures):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("group", choices=["conversions", "warnings", "language", "failures", "main", "accessibility", "cad",
-                                          "words"])
+                                          "words", "kinds"])
     parser.add_argument("--browser", choices=sorted(BROWSERS), default="chromium")
     parser.add_argument("--page", required=True, help="the page's file (or its http:// address)")
     parser.add_argument("--reference", required=True, help="the converter's command")
@@ -1242,7 +1389,7 @@ def main():
             try:
                 {"conversions": test_conversions, "warnings": test_warnings, "failures": test_failures,
                  "main": test_main, "accessibility": test_accessibility, "cad": test_cad,
-                 "words": test_words}[args.group](browser, reference, args, failures)
+                 "words": test_words, "kinds": test_kinds}[args.group](browser, reference, args, failures)
                 browser.check_nothing_left(failures)
             except Exception as error:  # the page did not get where the group needs it
                 traceback.print_exc()
