@@ -30,6 +30,7 @@ enum class Text {
     ColumnsUnknown,
     ColumnsRepeated,
     ColumnsNoRowColumn,
+    ColumnsEmptyAttributeTag,
     FieldSeparatorValue,
     FieldSeparatorIsDecimal,
     LayerPatternsEmpty,
@@ -76,6 +77,7 @@ enum class Text {
     WarningLayersKept,
     WarningFilterKeptNothing,
     WarningUndecodableTexts,
+    WarningAttributedReferencesSkipped,
     // The layer list.
     LayerListHeader,
     LayerListDrawing,
@@ -87,6 +89,7 @@ enum class Text {
     VerboseSplines,
     VerboseLines,
     VerbosePoints,
+    VerboseInserts,
     // Interruption.
     InterruptedUnchanged,
     InterruptedBeforeOutput,  // stopped before its CSV file was made

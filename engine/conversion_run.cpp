@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/drawing_reading.h"
@@ -188,6 +189,7 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
                    BlockCensus& census) {
     bool ReadNext = true;
     bool AwaitReferenceName = false;  // an INSERT's group 2 names its block
+    bool AwaitAttribute = false;      // the entity after an INSERT may be its ATTRIB
     bool AwaitFirstVertex = false;
     bool PolylineClosed = false;
     Vertex FirstVertex;
@@ -210,6 +212,7 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
             continue;
         }
         AwaitReferenceName = false;
+        const bool afterReference = std::exchange(AwaitAttribute, false);
 
         // A value of exactly VERTEX, by far the most frequent, contains none
         // of the other keywords: its answers are known without the searches.
@@ -259,6 +262,9 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
             ++report.splinesSkipped;
         } else if (NamesEntity(ValueLine, "INSERT")) {
             AwaitReferenceName = !ValueLine.IsLong();
+            AwaitAttribute = true;
+        } else if (afterReference && NamesEntity(ValueLine, "ATTRIB")) {
+            ++report.attributedReferencesSkipped;
         }
     }
 }

@@ -28,7 +28,8 @@ struct BlockReference {
     InsertPlacement placement;
     std::int32_t columns = 1, rows = 1;
     double columnSpacing = 0.0, rowSpacing = 0.0;
-    std::uint32_t words = 0;  // index into the library's entity words
+    std::uint32_t words = 0;       // index into the library's entity words
+    std::uint32_t attributes = 0;  // index into the library's attribute values
 };
 
 class BlockLibrary {
@@ -67,9 +68,10 @@ class BlockLibrary {
     std::uint64_t CountRows(const BlockReference& reference, const EntityWords& placing,
                             ConversionReport& report);
 
-    // Writes the rows of that reference (its rows counted first).
-    void WriteRows(const BlockReference& reference, const EntityWords& placing, ExpandedRows& rows,
-                   DxfInput& input);
+    // Writes the rows of that reference (its rows counted first); its
+    // attribute values are those read after it.
+    void WriteRows(const BlockReference& reference, const EntityWords& placing,
+                   const std::vector<std::string>& attributes, ExpandedRows& rows, DxfInput& input);
 
   private:
     enum class Kind : std::uint8_t { Polyline, Spline, Reference, Line, Point, Curve };
@@ -111,6 +113,8 @@ class BlockLibrary {
         bool paperSpace = false;
         std::string* blockPath = nullptr;
         int stretch = 0;
+        // Of a reference of ENTITIES, which the library does not keep.
+        const std::vector<std::string>* attributes = nullptr;
     };
     // (block, depth, layer taken on, stretch) -> a count or the writing
     // items. The stretch changes the count of a block with arcs or splines
@@ -152,6 +156,11 @@ class BlockLibrary {
                    const Placing& placing, ExpandedRows& rows, DxfInput& input);
     void WriteBlockRows(std::int32_t block, int depth, const AffineMap& placement,
                         const Placing& placing, ExpandedRows& rows, DxfInput& input);
+    // The rows of the reference itself with inserts (none when the filter
+    // leaves its layer out).
+    std::uint64_t ReferenceRows(const BlockReference& reference, std::string_view layer);
+    void WriteReferenceRows(const BlockReference& reference, const AffineMap& outer,
+                            const Placing& placing, ExpandedRows& rows, DxfInput& input);
     // The items of a block placed at depth that write rows: a block read
     // again and again is walked over these only, so that references that
     // write nothing cost nothing however many there are.
@@ -179,6 +188,9 @@ class BlockLibrary {
     std::vector<StoredPoint> points_;
     std::vector<StoredCurve> curves_;
     std::vector<BlockReference> references_;
+    // The attribute values of references, those of the run's tags only;
+    // [0]: a reference that has none.
+    std::vector<std::vector<std::string>> attributes_;
     std::vector<std::string> names_;                            // block names as written, each once
     std::unordered_map<std::string, std::uint32_t> nameIndex_;  // case-blind key -> names_
     std::unordered_map<std::uint32_t, std::int32_t> blockOfName_;
