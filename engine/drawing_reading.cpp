@@ -351,12 +351,14 @@ class EntitiesSink final : public EntitySink {
     void AddInsert(const InsertData& insert) override {
         const ConversionOptions& options = rows_.options();
         if (library_ == nullptr) {
-            // Neither written nor expanded: left out, and told.
+            // What is left out of a reference is told: its point and
+            // attributes without inserts, what its block holds without
+            // blocks.
             if (options.inserts) {
                 AddReferenceRows(insert);
-                return;
+            } else if (insert.attributed) {
+                ++report_.attributedReferencesSkipped;
             }
-            if (insert.attributed) ++report_.attributedReferencesSkipped;
             if (!insert.nameTooLong && census_.WouldWrite(insert.name)) {
                 ++report_.blockReferencesSkipped;
             }

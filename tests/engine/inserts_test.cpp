@@ -166,7 +166,7 @@ TEST(ReferenceRows, AHugeMultipleReferenceIsRefusedByTheRowLimit) {
     EXPECT_EQ(converted.report.failedStep, ConversionStep::RowLimit);
 }
 
-TEST(ReferenceRows, WithoutTheOptionAttributedReferencesAreCountedAndTheBytesStay) {
+TEST(ReferenceRows, WithoutTheOptionAttributedReferencesAreCountedAsLeftOut) {
     const std::string entities = "0\nPOLYLINE\n66\n1\n0\nVERTEX\n10\n1\n20\n2\n" + kSeqend +
                                  Insert("P", "66\n1\n") + Attrib("PNT", "1") + kSeqend +
                                  Insert("P") + Insert("P", "66\n1\n") + Attrib("A", "") +
