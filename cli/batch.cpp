@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -41,6 +42,17 @@ std::string NameList(const std::vector<std::string>& names) {
         list += '"' + names[i] + '"';
     }
     if (names.size() > kShown) list += " (+" + std::to_string(names.size() - kShown) + ")";
+    return list;
+}
+
+// The blocks a warning names, of count in all: the engine keeps the first
+// names only and counts the rest, which are told as "and N more".
+std::string BlockNameList(Language language, const std::vector<std::string>& names,
+                          std::uint64_t count) {
+    std::string list = NameList(names);
+    if (count > names.size()) {
+        list += Format(language, Text::MoreBlockNames, {std::to_string(count - names.size())});
+    }
     return list;
 }
 
@@ -101,6 +113,7 @@ class Batch {
           language_(language),
           startThread_(startThread),
           outcomes_(conversions.size()),
+          stopTexts_(conversions.size(), Text::InterruptedUnchanged),
           // Never freed: a signal handler may read them until the process ends.
           outputs_(new OutputRecord[conversions.size()], conversions.size()) {
         // Once any conversion writes its CSV to standard output, every -v
@@ -114,10 +127,15 @@ class Batch {
         for (std::size_t i = 0; i < conversions_.size(); ++i) {
             const Conversion& conversion = conversions_[i];
             outputs_[i].path = conversion.csvBase + ".csv";
-            outputs_[i].removedLine = "vernolak-convert: " +
-                                      Format(language_, Text::InterruptedUnchanged,
-                                             {conversion.inputName, outputs_[i].path}) +
-                                      "\n";
+            // A stop keeps what stands at the CSV's name: an older CSV, or
+            // nothing, which the user is told was not written.
+            std::error_code ignored;
+            stopTexts_[i] = std::filesystem::exists(outputs_[i].path, ignored)
+                                ? Text::InterruptedUnchanged
+                                : Text::InterruptedNotWritten;
+            outputs_[i].removedLine =
+                "vernolak-convert: " +
+                Format(language_, stopTexts_[i], {conversion.inputName, outputs_[i].path}) + "\n";
         }
         const StopRequest stop = WatchInterrupts(outputs_);
         interrupted_ = stop.requested;
@@ -232,7 +250,7 @@ class Batch {
             Say(outcome, stderr,
                 conversion.toStandardOutput
                     ? Format(language_, Text::InterruptedStandardOutput, {name})
-                : created ? Format(language_, Text::InterruptedUnchanged, {name, output.path})
+                : created ? Format(language_, stopTexts_[index], {name, output.path})
                           : Format(language_, Text::InterruptedBeforeOutput, {name}));
             return outcome;
         }
@@ -341,14 +359,17 @@ class Batch {
                               {name, std::to_string(report.splinesSkipped)});
             case DrawingWarning::MissingBlocks:
                 return Format(language_, Text::WarningMissingBlocks,
-                              {name, NameList(report.missingBlocks)});
+                              {name, BlockNameList(language_, report.missingBlocks,
+                                                   report.missingBlockCount)});
             case DrawingWarning::SelfContainingBlocks:
                 return Format(language_, Text::WarningSelfContainingBlocks,
-                              {name, NameList(report.selfContainingBlocks)});
+                              {name, BlockNameList(language_, report.selfContainingBlocks,
+                                                   report.selfContainingBlockCount)});
             case DrawingWarning::NestingTooDeep:
                 return Format(language_, Text::WarningNestingTooDeep,
                               {name, std::to_string(kMostBlockNesting),
-                               NameList(report.blocksNestedTooDeep)});
+                               BlockNameList(language_, report.blocksNestedTooDeep,
+                                             report.blocksNestedTooDeepCount)});
             case DrawingWarning::FitPointSplines:
                 return Format(language_, Text::WarningFitPointSplines,
                               {name, std::to_string(report.fitPointSplines)});
@@ -449,6 +470,9 @@ class Batch {
     const std::atomic<bool>* interrupted_ = nullptr;
     std::intptr_t cancelWake_ = -1;
     std::vector<Outcome> outcomes_;
+    // What a stop says of each CSV: kept as it was, or not written, as the
+    // CSV's name stood when the batch began.
+    std::vector<Text> stopTexts_;
     // The records that an interrupt reads; their texts are fixed before the
     // workers start.
     std::span<OutputRecord> outputs_;

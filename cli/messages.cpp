@@ -449,6 +449,7 @@ constexpr Entry kEntries[] = {
     {Text::WarningNestingTooDeep,
      "warning: {0}: block references nested deeper than {1} levels write nothing: {2}",
      "警告: {0}: {1}階層より深く入れ子になったブロック参照からは何も書き出していません: {2}"},
+    {Text::MoreBlockNames, " and {0} more", " ほか{0}個"},
     {Text::WarningFitPointSplines,
      "warning: {0}: {1} {1|spline has|splines have} fit points only; {1|its|their} fit points "
      "are written as they are",
@@ -496,6 +497,8 @@ constexpr Entry kEntries[] = {
 
     {Text::InterruptedUnchanged, "interrupted: {0} not converted, {1} left as it was",
      "中断しました: {0} は変換していません。{1} は元のままです"},
+    {Text::InterruptedNotWritten, "interrupted: {0} not converted, {1} not written",
+     "中断しました: {0} は変換していません。{1} は作成していません"},
     {Text::InterruptedBeforeOutput, "interrupted: {0} not converted",
      "中断しました: {0} は変換していません"},
     {Text::InterruptedStandardOutput,

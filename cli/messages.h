@@ -71,6 +71,7 @@ enum class Text {
     WarningMissingBlocks,
     WarningSelfContainingBlocks,
     WarningNestingTooDeep,
+    MoreBlockNames,  // after the names a block warning lists: how many more it left out
     WarningFitPointSplines,
     WarningUnreadableSplines,
     WarningUnreadableCurves,
@@ -91,7 +92,8 @@ enum class Text {
     VerbosePoints,
     VerboseInserts,
     // Interruption.
-    InterruptedUnchanged,
+    InterruptedUnchanged,     // an older CSV of that name is kept
+    InterruptedNotWritten,    // no CSV of that name, and none made
     InterruptedBeforeOutput,  // stopped before its CSV file was made
     InterruptedStandardOutput,
     InterruptedAfter,

@@ -38,6 +38,10 @@ inline constexpr std::uint64_t kDefaultMaxRows = 100'000'000;
 // References nested deeper than this write nothing (a warning).
 inline constexpr int kMostBlockNesting = 32;
 
+// The block names that each warning list of a report holds; the rest are
+// counted.
+inline constexpr std::size_t kNamedBlocks = 10;
+
 struct ConversionOptions {
     char decimalSeparator = '.';  // the one byte between integer and fraction digits
     LineEnds lineEnds = LineEnds::Legacy;
@@ -210,6 +214,12 @@ struct ConversionReport {
     std::vector<std::string> missingBlocks;
     std::vector<std::string> selfContainingBlocks;
     std::vector<std::string> blocksNestedTooDeep;
+    // Each list above names its first kNamedBlocks blocks only; these count
+    // them all, each name once (the missing ones by a hash of the name, so
+    // that millions of them cost no memory).
+    std::uint64_t missingBlockCount = 0;
+    std::uint64_t selfContainingBlockCount = 0;
+    std::uint64_t blocksNestedTooDeepCount = 0;
     // With splines: SPLINE entities written as curves, as their fit points
     // (no control points), and passed over as unreadable.
     std::uint64_t splines = 0;

@@ -264,9 +264,9 @@ class BlocksSink final : public EntitySink {
         if (library_) library_->EndPolyline();
     }
     void AddLightweightPolyline(const LightweightPolylineData& polyline) override {
-        for (const VertexData& vertex : polyline.vertices) {
+        polyline.ForEachVertex([&](const VertexData& vertex) {
             if (HasBulge(vertex)) ++report_.bulges;
-        }
+        });
         if (library_) library_->AddLightweightPolyline(polyline);
         census_.NoteWrittenEntity();
     }
@@ -335,16 +335,15 @@ class EntitiesSink final : public EntitySink {
         shape.lightweight = true;
         shape.flags = polyline.flags;
         shape.extrusion = polyline.extrusion;
-        for (const VertexData& vertex : polyline.vertices) {
+        polyline.ForEachVertex([&](const VertexData& vertex) {
             if (HasBulge(vertex)) ++report_.bulges;
-        }
+        });
         words_ = polyline.words;
         if (!Begin(EntityKind::LightweightPolyline, (polyline.flags & 1) != 0)) return;
-        rows_.Reserve(PolylineRows::Count(shape, polyline.vertices.data(), polyline.vertices.size(),
-                                          rows_.options().arcTolerance));
+        rows_.Reserve(PolylineRows::Count(shape, polyline, rows_.options().arcTolerance));
         const ExpandedRows::Prepaid prepaid(rows_);
         PolylineRows writer(rows_, shape, kIdentity);
-        for (const VertexData& vertex : polyline.vertices) writer.Add(vertex);
+        polyline.ForEachVertex([&](const VertexData& vertex) { writer.Add(vertex); });
         writer.End();
     }
     void SkipLightweightPolyline() override { ++report_.lightweightPolylinesSkipped; }
@@ -372,11 +371,12 @@ class EntitiesSink final : public EntitySink {
         if (options.inserts && rows_.Keeps(insert.words.layer, insert.words.paperSpace)) {
             ++report_.inserts;
         }
-        const BlockReference reference = library_->Resolve(insert);
+        const BlockReference reference = library_->Resolve(insert, report_);
         rows_.Reserve(library_->CountRows(reference, insert.words, report_));
         ++report_.blockReferences;
         const ExpandedRows::Prepaid prepaid(rows_);
-        library_->WriteRows(reference, insert.words, insert.attributes, rows_, input_);
+        library_->WriteRows(reference, insert.words, insert.nameTooLong ? "..." : insert.name,
+                            insert.attributes, rows_, input_);
     }
     void AddSpline(SplineData&& spline, const EntityWords& words) override {
         const SplineForm form = ClassifyAndCount(spline, report_);

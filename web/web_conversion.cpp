@@ -79,6 +79,10 @@ struct PageReport {
     val missingBlocks = val::array();  // block names, UTF-8 bytes
     val selfContainingBlocks = val::array();
     val blocksNestedTooDeep = val::array();
+    // How many blocks each list above stands for: it names the first few.
+    double missingBlockCount = 0;
+    double selfContainingBlockCount = 0;
+    double blocksNestedTooDeepCount = 0;
     val layers = val::array();    // {name (the drawing's bytes), polylines, rows, kept}
     std::string badColumns;       // a column list the engine refuses: the name at fault
     val warnings = val::array();  // the engine's names, most telling first
@@ -158,6 +162,9 @@ PageReport PageReportOf(const vernolak::ConversionReport& report) {
     page.missingBlocks = ArrayOf(report.missingBlocks);
     page.selfContainingBlocks = ArrayOf(report.selfContainingBlocks);
     page.blocksNestedTooDeep = ArrayOf(report.blocksNestedTooDeep);
+    page.missingBlockCount = static_cast<double>(report.missingBlockCount);
+    page.selfContainingBlockCount = static_cast<double>(report.selfContainingBlockCount);
+    page.blocksNestedTooDeepCount = static_cast<double>(report.blocksNestedTooDeepCount);
     std::vector<std::string> names;
     for (const vernolak::ConversionReport::Layer& layer : report.layers)
         names.push_back(layer.name);
@@ -320,6 +327,9 @@ EMSCRIPTEN_BINDINGS(vernolak_page) {
         .field("missingBlocks", &PageReport::missingBlocks)
         .field("selfContainingBlocks", &PageReport::selfContainingBlocks)
         .field("blocksNestedTooDeep", &PageReport::blocksNestedTooDeep)
+        .field("missingBlockCount", &PageReport::missingBlockCount)
+        .field("selfContainingBlockCount", &PageReport::selfContainingBlockCount)
+        .field("blocksNestedTooDeepCount", &PageReport::blocksNestedTooDeepCount)
         .field("layers", &PageReport::layers)
         .field("badColumns", &PageReport::badColumns)
         .field("warnings", &PageReport::warnings)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/files/io_failure.h"
+#include "engine/numbers/bit_cast.h"
 #include "engine/reading/drawing_entities.h"
 #include "engine/reading/drawing_text.h"
 
@@ -51,20 +52,48 @@ void BlockLibrary::HeedStop(std::uint64_t& steps) const {
     }
 }
 
-std::uint32_t BlockLibrary::NameIndex(const std::string& name) {
-    const auto [at, added] =
-        nameIndex_.emplace(CaseBlindKey(name), static_cast<std::uint32_t>(names_.size()));
-    if (added) names_.push_back(name);
-    return at->second;
+namespace {
+
+// A name kept for a block or a reference.
+std::string_view NameOf(const std::string& name, bool tooLong) {
+    return tooLong ? std::string_view("...") : std::string_view(name);
+}
+
+bool SameBits(double a, double b) { return BitCast<std::uint64_t>(a) == BitCast<std::uint64_t>(b); }
+bool SameBits(const Point3& a, const Point3& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
+// A reference that its insertion point, name and words say all of: every
+// other number as a reference without them has it, bit for bit (a rotation
+// of -0 is kept as it was read).
+bool IsUsual(const BlockReference& reference) {
+    const BlockReference usual;
+    const InsertPlacement& placement = reference.placement;
+    return SameBits(placement.base, usual.placement.base) &&
+           SameBits(placement.scale, usual.placement.scale) &&
+           SameBits(placement.rotationDegrees, usual.placement.rotationDegrees) &&
+           SameBits(placement.extrusion, usual.placement.extrusion) &&
+           SameBits(placement.cellX, usual.placement.cellX) &&
+           SameBits(placement.cellY, usual.placement.cellY) && reference.columns == usual.columns &&
+           reference.rows == usual.rows && SameBits(reference.columnSpacing, usual.columnSpacing) &&
+           SameBits(reference.rowSpacing, usual.rowSpacing);
+}
+
+}  // namespace
+
+std::int32_t BlockLibrary::BlockOfName(std::uint32_t name) const {
+    return name < blockOfName_.size() ? blockOfName_[name] : -1;
 }
 
 void BlockLibrary::BeginBlock(const BlockHeader& header) {
     EndBlock();
-    const std::uint32_t name = NameIndex(header.nameTooLong ? "..." : header.name);
+    const std::uint32_t name = names_.Add(NameOf(header.name, header.nameTooLong));
+    if (blockOfName_.size() < names_.size()) blockOfName_.resize(names_.size(), -1);
     // The first block of a name is the one that references find.
-    if (header.nameTooLong || blockOfName_.contains(name)) return;
+    if (header.nameTooLong || blockOfName_[name] >= 0) return;
     current_ = static_cast<std::int32_t>(blocks_.size());
-    blockOfName_.emplace(name, current_);
+    blockOfName_[name] = current_;
     Block block;
     block.base = header.base;
     block.name = name;
@@ -127,7 +156,8 @@ void BlockLibrary::AddLightweightPolyline(const LightweightPolylineData& lightwe
     polyline.shape.extrusion = lightweight.extrusion;
     polyline.firstVertex = vertices_.size();
     polyline.vertexCount = lightweight.vertices.size();
-    vertices_.insert(vertices_.end(), lightweight.vertices.begin(), lightweight.vertices.end());
+    vertices_.reserve(vertices_.size() + lightweight.vertices.size());
+    lightweight.ForEachVertex([&](const VertexData& vertex) { vertices_.push_back(vertex); });
     NoteCurves(polyline);
     polyline.words = KeepWords(lightweight.words);
     AddItem(Kind::Polyline, polylines_.size());
@@ -138,19 +168,44 @@ void BlockLibrary::AddInsert(const InsertData& insert) {
     EndPolyline();
     if (current_ < 0) return;
     BlockReference reference;
-    reference.name = NameIndex(insert.nameTooLong ? "..." : insert.name);
+    reference.name = names_.Add(NameOf(insert.name, insert.nameTooLong));
+    if (blockOfName_.size() < names_.size()) blockOfName_.resize(names_.size(), -1);
     reference.placement = insert.placement;
     reference.columns = insert.columns;
     reference.rows = insert.rows;
     reference.columnSpacing = insert.columnSpacing;
     reference.rowSpacing = insert.rowSpacing;
     reference.words = KeepWords(insert.words);
+    StoredReference stored;
+    stored.insertion = reference.placement.insertion;
+    stored.name = reference.name;
+    stored.words = reference.words;
+    if (!IsUsual(reference)) {
+        unusualReferences_.push_back(reference);
+        stored.unusual = static_cast<std::uint32_t>(unusualReferences_.size());
+    }
     if (!insert.attributes.empty()) {
-        reference.attributes = static_cast<std::uint32_t>(attributes_.size());
+        attributesOfReference_.emplace(static_cast<std::uint32_t>(references_.size()),
+                                       static_cast<std::uint32_t>(attributes_.size()));
         attributes_.push_back(insert.attributes);
     }
     AddItem(Kind::Reference, references_.size());
-    references_.push_back(reference);
+    references_.push_back(stored);
+}
+
+BlockReference BlockLibrary::ReferenceAt(std::uint32_t index) const {
+    const StoredReference& stored = references_[index];
+    BlockReference reference;
+    if (stored.unusual != 0) reference = unusualReferences_[stored.unusual - 1];
+    reference.placement.insertion = stored.insertion;
+    reference.name = stored.name;
+    reference.block = stored.block;
+    reference.words = stored.words;
+    if (!attributesOfReference_.empty()) {
+        const auto found = attributesOfReference_.find(index);
+        reference.attributes = found != attributesOfReference_.end() ? found->second : 0;
+    }
+    return reference;
 }
 
 void BlockLibrary::AddLine(const LineData& line) {
@@ -185,18 +240,21 @@ void BlockLibrary::AddSpline(SplineData&& spline, SplineForm form, const EntityW
 
 void BlockLibrary::Finish() {
     EndBlock();
-    for (BlockReference& reference : references_) {
-        const auto found = blockOfName_.find(reference.name);
-        reference.block = found == blockOfName_.end() ? -1 : found->second;
-    }
+    for (StoredReference& reference : references_) reference.block = BlockOfName(reference.name);
     FindBlocksThatContainThemselves();
 }
 
-BlockReference BlockLibrary::Resolve(const InsertData& insert) {
+BlockReference BlockLibrary::Resolve(const InsertData& insert, ConversionReport& report) {
     BlockReference reference;
-    reference.name = NameIndex(insert.nameTooLong ? "..." : insert.name);
-    const auto found = blockOfName_.find(reference.name);
-    reference.block = found == blockOfName_.end() ? -1 : found->second;
+    // A name that the library does not hold names no block: noted, not kept,
+    // however many such references ENTITIES holds.
+    const std::string_view name = NameOf(insert.name, insert.nameTooLong);
+    reference.name = names_.Find(name);
+    if (reference.name == BlockNames::kNone) {
+        NoteMissing(name, report);
+    } else {
+        reference.block = BlockOfName(reference.name);
+    }
     reference.placement = insert.placement;
     reference.columns = insert.columns;
     reference.rows = insert.rows;
@@ -272,8 +330,16 @@ void BlockLibrary::FindBlocksThatContainThemselves() {
 }
 
 void BlockLibrary::Note(std::set<std::uint32_t>& noted, std::vector<std::string>& names,
-                        std::uint32_t name, const std::vector<std::string>& written) {
-    if (noted.insert(name).second) names.push_back(written[name]);
+                        std::uint64_t& count, std::uint32_t name) const {
+    if (!noted.insert(name).second) return;
+    ++count;
+    if (names.size() < kNamedBlocks) names.emplace_back(names_[name]);
+}
+
+void BlockLibrary::NoteMissing(std::string_view name, ConversionReport& report) {
+    if (!notedMissing_.Insert(BlockNames::KeyHash(name))) return;
+    ++report.missingBlockCount;
+    if (report.missingBlocks.size() < kNamedBlocks) report.missingBlocks.emplace_back(name);
 }
 
 std::uint64_t BlockLibrary::CountRows(const BlockReference& reference, const EntityWords& placing,
@@ -282,10 +348,10 @@ std::uint64_t BlockLibrary::CountRows(const BlockReference& reference, const Ent
 }
 
 void BlockLibrary::WriteRows(const BlockReference& reference, const EntityWords& placing,
-                             const std::vector<std::string>& attributes, ExpandedRows& rows,
-                             DxfInput& input) {
+                             std::string_view name, const std::vector<std::string>& attributes,
+                             ExpandedRows& rows, DxfInput& input) {
     std::string blockPath;
-    const Placing outer{placing.layer, placing.paperSpace, &blockPath, 0, &attributes};
+    const Placing outer{placing.layer, placing.paperSpace, &blockPath, 0, &attributes, name};
     WriteRows(reference, 1, AffineMap{}, outer, rows, input);
 }
 
@@ -300,16 +366,20 @@ std::uint64_t BlockLibrary::CountRows(const BlockReference& reference, int depth
     // A reference too deeply nested writes nothing, not even its own rows.
     const std::uint64_t own = depth > kMostBlockNesting ? 0 : ReferenceRows(reference, layer);
     if (reference.block < 0) {
-        Note(notedMissing_, report.missingBlocks, reference.name, names_);
+        // A reference of ENTITIES to a name that no block has was noted as
+        // it was resolved.
+        if (reference.name != BlockNames::kNone) NoteMissing(names_[reference.name], report);
         return own;
     }
     const Block& block = blocks_[static_cast<std::size_t>(reference.block)];
     if (block.containsItself) {
-        Note(notedSelfContaining_, report.selfContainingBlocks, block.name, names_);
+        Note(notedSelfContaining_, report.selfContainingBlocks, report.selfContainingBlockCount,
+             block.name);
         return own;
     }
     if (depth > kMostBlockNesting) {
-        Note(notedTooDeep_, report.blocksNestedTooDeep, block.name, names_);
+        Note(notedTooDeep_, report.blocksNestedTooDeep, report.blocksNestedTooDeepCount,
+             block.name);
         return 0;
     }
     // A count that is missing, 0 or negative counts as 1.
@@ -323,9 +393,10 @@ std::uint64_t BlockLibrary::CountRows(const BlockReference& reference, int depth
 std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth, std::string_view layer,
                                            int stretch, ConversionReport& report) {
     const PlacedKey key = KeyOf(block, depth, layer, stretch);
-    if (const auto known = rowsOfBlock_.find(key); known != rowsOfBlock_.end()) {
-        return known->second;
-    }
+    // Placed entries stay where they are while the counts of the blocks
+    // that this one refers to add theirs.
+    Placed& placed = placed_[key];
+    if (placed.counted) return placed.rows;
     const Block& data = blocks_[static_cast<std::size_t>(block)];
     std::uint64_t rows = 0;
     std::uint64_t steps = 0;
@@ -375,7 +446,7 @@ std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth, std::s
                 break;
             }
             case Kind::Reference: {
-                const BlockReference& reference = references_[item.index];
+                const BlockReference reference = ReferenceAt(item.index);
                 rows = SaturatingAdd(
                     rows, CountRows(reference, depth + 1, LayerOf(reference.words, layer), stretch,
                                     report));
@@ -383,7 +454,8 @@ std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth, std::s
             }
         }
     }
-    rowsOfBlock_.emplace(key, rows);
+    placed.rows = rows;
+    placed.counted = true;
     return rows;
 }
 
@@ -430,7 +502,12 @@ void BlockLibrary::WriteReferenceRows(const BlockReference& reference, const Aff
     if (keepsWords_) {
         referencePath = *placing.blockPath;
         if (!referencePath.empty()) referencePath += '/';
-        referencePath += DrawingText(names_[reference.name], rows.report());
+        // The name as the library keeps it, the same as the rows of its
+        // block take; a reference of ENTITIES to a name that no block has
+        // gives it as written.
+        const std::string_view name =
+            reference.name != BlockNames::kNone ? names_[reference.name] : placing.referenceName;
+        referencePath += DrawingText(name, rows.report());
         RowWords row;
         row.entity = &words_[reference.words];
         row.layer = placing.layer;
@@ -445,16 +522,19 @@ void BlockLibrary::WriteReferenceRows(const BlockReference& reference, const Aff
                                  reference.columnSpacing, reference.rowSpacing, outer, input);
 }
 
-const std::vector<BlockLibrary::Item>& BlockLibrary::WritingItems(std::int32_t block, int depth,
-                                                                  std::string_view layer,
-                                                                  int stretch,
-                                                                  ConversionReport& report) {
-    const PlacedKey key = KeyOf(block, depth, layer, stretch);
-    if (const auto known = writingItems_.find(key); known != writingItems_.end()) {
-        return known->second;
-    }
-    std::vector<Item> writing;
+std::span<const BlockLibrary::Item> BlockLibrary::WritingItems(std::int32_t block, int depth,
+                                                               std::string_view layer, int stretch,
+                                                               ConversionReport& report) {
     const Block& data = blocks_[static_cast<std::size_t>(block)];
+    Placed& placed = placed_[KeyOf(block, depth, layer, stretch)];
+    if (placed.writing == 0) placed.writing = ListWritingItems(data, depth, layer, stretch, report);
+    if (placed.writing == 1) return {items_.data() + data.firstItem, data.itemCount};
+    return writingLists_[placed.writing - 2];
+}
+
+std::uint32_t BlockLibrary::ListWritingItems(const Block& data, int depth, std::string_view layer,
+                                             int stretch, ConversionReport& report) {
+    std::vector<Item> writing;
     for (std::uint64_t i = data.firstItem; i < data.firstItem + data.itemCount; ++i) {
         const Item item = items_[i];
         bool writes = true;
@@ -475,7 +555,7 @@ const std::vector<BlockLibrary::Item>& BlockLibrary::WritingItems(std::int32_t b
                 writes = KeepsLayer(LayerOf(curves_[item.index].words, layer));
                 break;
             case Kind::Reference: {
-                const BlockReference& reference = references_[item.index];
+                const BlockReference reference = ReferenceAt(item.index);
                 writes = CountRows(reference, depth + 1, LayerOf(reference.words, layer), stretch,
                                    report) != 0;
                 break;
@@ -483,7 +563,9 @@ const std::vector<BlockLibrary::Item>& BlockLibrary::WritingItems(std::int32_t b
         }
         if (writes) writing.push_back(item);
     }
-    return writingItems_.emplace(key, std::move(writing)).first->second;
+    if (writing.size() == data.itemCount) return 1;
+    writingLists_.push_back(std::move(writing));
+    return static_cast<std::uint32_t>(writingLists_.size() + 1);
 }
 
 void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap& placement,
@@ -558,9 +640,13 @@ void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap
                 break;
             }
             case Kind::Reference: {
-                const BlockReference& reference = references_[item.index];
-                const Placing inner{LayerOf(reference.words, placing.layer), placing.paperSpace,
-                                    placing.blockPath, placing.stretch};
+                const BlockReference reference = ReferenceAt(item.index);
+                const Placing inner{LayerOf(reference.words, placing.layer),
+                                    placing.paperSpace,
+                                    placing.blockPath,
+                                    placing.stretch,
+                                    nullptr,
+                                    {}};
                 WriteRows(reference, depth + 1, placement, inner, rows, input);
                 break;
             }

@@ -10,10 +10,12 @@
 
 #include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/expansion/block_names.h"
 #include "engine/expansion/expanded_rows.h"
 #include "engine/output/entity_filter.h"
 #include "engine/reading/entity_data.h"
@@ -24,7 +26,10 @@ namespace vernolak {
 // A reference, resolved: its block (or none) and its placement.
 struct BlockReference {
     std::int32_t block = -1;  // -1: no block of that name
-    std::uint32_t name = 0;   // index into the library's names as written
+    // Index into the library's names as written; BlockNames::kNone for a
+    // missing block's name that only a reference of ENTITIES gives (noted
+    // when the reference is resolved).
+    std::uint32_t name = 0;
     InsertPlacement placement;
     std::int32_t columns = 1, rows = 1;
     double columnSpacing = 0.0, rowSpacing = 0.0;
@@ -55,8 +60,9 @@ class BlockLibrary {
     // contain themselves. Called once, after the section.
     void Finish();
 
-    // A reference of ENTITIES, resolved against the finished library.
-    BlockReference Resolve(const InsertData& insert);
+    // A reference of ENTITIES, resolved against the finished library; one
+    // to a missing block is noted in report.
+    BlockReference Resolve(const InsertData& insert, ConversionReport& report);
 
     // The rows that a reference of ENTITIES with the given words writes,
     // saturating; notes in report the missing, self-containing and too
@@ -68,10 +74,11 @@ class BlockLibrary {
     std::uint64_t CountRows(const BlockReference& reference, const EntityWords& placing,
                             ConversionReport& report);
 
-    // Writes the rows of that reference (its rows counted first); its
-    // attribute values are those read after it.
+    // Writes the rows of that reference (its rows counted first); its name
+    // is as written and its attribute values are those read after it.
     void WriteRows(const BlockReference& reference, const EntityWords& placing,
-                   const std::vector<std::string>& attributes, ExpandedRows& rows, DxfInput& input);
+                   std::string_view name, const std::vector<std::string>& attributes,
+                   ExpandedRows& rows, DxfInput& input);
 
   private:
     enum class Kind : std::uint8_t { Polyline, Spline, Reference, Line, Point, Curve };
@@ -115,6 +122,7 @@ class BlockLibrary {
         int stretch = 0;
         // Of a reference of ENTITIES, which the library does not keep.
         const std::vector<std::string>* attributes = nullptr;
+        std::string_view referenceName;
     };
     // (block, depth, layer taken on, stretch) -> a count or the writing
     // items. The stretch changes the count of a block with arcs or splines
@@ -132,6 +140,16 @@ class BlockLibrary {
                                               static_cast<std::uint64_t>(key.stretch));
         }
     };
+    // A reference of a block as kept: the usual one (scale 1, no rotation,
+    // the extrusion +Z, one cell) in its insertion point, name and words;
+    // any other with its whole placement among the library's unusual ones.
+    struct StoredReference {
+        Point3 insertion;
+        std::uint32_t name = 0;
+        std::int32_t block = -1;
+        std::uint32_t words = 0;
+        std::uint32_t unusual = 0;  // 0, or 1 + its index in unusualReferences_
+    };
     struct Block {
         Point3 base;
         std::uint64_t firstItem = 0, itemCount = 0;
@@ -140,7 +158,9 @@ class BlockLibrary {
     };
 
     void AddItem(Kind kind, std::size_t index);
-    std::uint32_t NameIndex(const std::string& name);
+    BlockReference ReferenceAt(std::uint32_t index) const;
+    std::int32_t BlockOfName(std::uint32_t name) const;
+    void NoteMissing(std::string_view name, ConversionReport& report);
     std::uint32_t KeepWords(const EntityWords& words);
     // The layer that counts for an entity of the given words placed so.
     std::string_view LayerOf(std::uint32_t words, std::string_view placingLayer) const;
@@ -164,11 +184,17 @@ class BlockLibrary {
     // The items of a block placed at depth that write rows: a block read
     // again and again is walked over these only, so that references that
     // write nothing cost nothing however many there are.
-    const std::vector<Item>& WritingItems(std::int32_t block, int depth, std::string_view layer,
-                                          int stretch, ConversionReport& report);
+    // The span stays valid while the library lives: a list is never moved
+    // in memory once made.
+    std::span<const Item> WritingItems(std::int32_t block, int depth, std::string_view layer,
+                                       int stretch, ConversionReport& report);
+    // The writing items of a block placed so: 1 for all of the block's own,
+    // else 2 + the index of their list in writingLists_.
+    std::uint32_t ListWritingItems(const Block& data, int depth, std::string_view layer,
+                                   int stretch, ConversionReport& report);
     void FindBlocksThatContainThemselves();
-    static void Note(std::set<std::uint32_t>& noted, std::vector<std::string>& names,
-                     std::uint32_t name, const std::vector<std::string>& written);
+    void Note(std::set<std::uint32_t>& noted, std::vector<std::string>& names, std::uint64_t& count,
+              std::uint32_t name) const;
 
     // Raises IoFailure (Cancelled) once the caller asks the run to stop,
     // looking at the flag every few thousand steps of a long pass.
@@ -187,18 +213,30 @@ class BlockLibrary {
     std::vector<StoredLine> lines_;
     std::vector<StoredPoint> points_;
     std::vector<StoredCurve> curves_;
-    std::vector<BlockReference> references_;
-    // The attribute values of references, those of the run's tags only;
-    // [0]: a reference that has none.
+    std::vector<StoredReference> references_;
+    std::vector<BlockReference> unusualReferences_;
+    // The attribute values of references, those of the run's tags only
+    // ([0]: none), and of each reference that has them, its entry: kept
+    // only when the run writes attribute columns.
     std::vector<std::vector<std::string>> attributes_;
-    std::vector<std::string> names_;                            // block names as written, each once
-    std::unordered_map<std::string, std::uint32_t> nameIndex_;  // case-blind key -> names_
-    std::unordered_map<std::uint32_t, std::int32_t> blockOfName_;
-    std::int32_t current_ = -1;  // the block being read
+    std::unordered_map<std::uint32_t, std::uint32_t> attributesOfReference_;
+    BlockNames names_;                       // of blocks and of their references
+    std::vector<std::int32_t> blockOfName_;  // per name: its first block, or -1
+    std::int32_t current_ = -1;              // the block being read
     bool polylineOpen_ = false;
-    std::unordered_map<PlacedKey, std::uint64_t, PlacedKeyHash> rowsOfBlock_;
-    std::unordered_map<PlacedKey, std::vector<Item>, PlacedKeyHash> writingItems_;
-    std::set<std::uint32_t> notedMissing_, notedSelfContaining_, notedTooDeep_;
+    // What a block placed so writes: its rows once counted, and its writing
+    // items once asked for, which are its own items where all of them write
+    // (as they mostly do), else a list of their own.
+    struct Placed {
+        std::uint64_t rows = 0;
+        bool counted = false;
+        // 0: not yet asked for; 1: the block's items; 2 + i: writingLists_[i]
+        std::uint32_t writing = 0;
+    };
+    std::unordered_map<PlacedKey, Placed, PlacedKeyHash> placed_;
+    std::vector<std::vector<Item>> writingLists_;
+    std::set<std::uint32_t> notedSelfContaining_, notedTooDeep_;
+    KeyHashSet notedMissing_;  // BlockNames::KeyHash of each
 };
 
 }  // namespace vernolak

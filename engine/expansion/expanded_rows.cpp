@@ -133,6 +133,35 @@ std::uint64_t PolylineRows::Count(const PolylineShape& shape, const VertexData* 
     return rows;
 }
 
+std::uint64_t PolylineRows::Count(const PolylineShape& shape,
+                                  const LightweightPolylineData& lightweight, double arcTolerance) {
+    // As for vertices in an array, each vertex visited once in turn.
+    const std::uint64_t count = lightweight.vertices.size();
+    std::uint64_t rows = SaturatingAdd(count, 1);
+    if (count == 0) return rows;
+    const bool closed = (shape.flags & 1) != 0;
+    if (closed) rows = SaturatingAdd(rows, 1);
+    if (!HasArcs(shape, arcTolerance)) return rows;
+    VertexData first, previous;
+    bool started = false;
+    lightweight.ForEachVertex([&](const VertexData& vertex) {
+        if (started) {
+            rows = SaturatingAdd(
+                rows,
+                BulgeArc(previous.point, vertex.point, previous.bulge, arcTolerance).PointCount());
+        } else {
+            first = vertex;
+            started = true;
+        }
+        previous = vertex;
+    });
+    if (closed) {
+        rows = SaturatingAdd(
+            rows, BulgeArc(previous.point, first.point, previous.bulge, arcTolerance).PointCount());
+    }
+    return rows;
+}
+
 void WriteLineRows(ExpandedRows& rows, const LineData& line, const AffineMap& placement) {
     rows.WriteVertex(Apply(placement, line.start));
     rows.WriteVertex(Apply(placement, line.end));

@@ -106,6 +106,8 @@ class PolylineRows {
     // The rows that the vertices give, the separator row included.
     static std::uint64_t Count(const PolylineShape& shape, const VertexData* vertices,
                                std::uint64_t count, double arcTolerance);
+    static std::uint64_t Count(const PolylineShape& shape,
+                               const LightweightPolylineData& lightweight, double arcTolerance);
 
   private:
     void Emit(Point3 own, bool closing = false);

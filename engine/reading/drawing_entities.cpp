@@ -1,5 +1,8 @@
 #include "engine/reading/drawing_entities.h"
 
+#include <memory>
+
+#include "engine/numbers/bit_cast.h"
 #include "engine/numbers/coordinate_parse.h"
 #include "engine/numbers/text_bytes.h"
 #include "engine/reading/drawing_text.h"
@@ -124,24 +127,56 @@ bool ReadVertexData(PairCursor& cursor, VertexData& vertex, std::int32_t& flags)
     });
 }
 
+void LightweightVertices::Start(double x) {
+    if (count_ % kBlockVertices == 0) {
+        blocks_.push_back(std::make_unique<double[]>(2 * kBlockVertices));
+        bulges_.emplace_back();
+    }
+    double* xy = At(count_++);
+    xy[0] = x;
+    xy[1] = 0.0;
+}
+
+double LightweightVertices::LastBulge() const {
+    const double* bulges = bulges_.back().get();
+    return bulges == nullptr ? 0.0 : bulges[(count_ - 1) % kBlockVertices];
+}
+
+void LightweightVertices::SetLastBulge(double bulge) {
+    std::unique_ptr<double[]>& bulges = bulges_.back();
+    if (bulges == nullptr) {
+        // Kept bit for bit: a bulge of -0 too.
+        if (BitCast<std::uint64_t>(bulge) == 0) return;
+        bulges = std::make_unique<double[]>(kBlockVertices);
+    }
+    bulges[(count_ - 1) % kBlockVertices] = bulge;
+}
+
 bool ReadLightweightPolylineData(PairCursor& cursor, LightweightPolylineData& polyline) {
     // Group 10 starts a vertex, 20 is the latest vertex's Y, 42 its bulge;
     // 38, the elevation, is the Z of every vertex wherever it stands (the
     // classic lightweight reader, which writes each vertex as it completes,
     // gives it only to the vertices after it).
-    double elevation = 0.0;
     const bool more = ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
-        std::vector<VertexData>& vertices = polyline.vertices;
+        LightweightVertices& vertices = polyline.vertices;
         switch (code) {
-            case 10:
-                vertices.push_back({{0.0, 0.0, 0.0}, 0.0});
-                return StoreCoordinate(value, vertices.back().point.x);
+            case 10: {
+                double x = 0.0;
+                const bool read = StoreCoordinate(value, x);
+                vertices.Start(x);
+                return read;
+            }
             case 20:
-                return vertices.empty() || StoreCoordinate(value, vertices.back().point.y);
+                return vertices.empty() || StoreCoordinate(value, vertices.LastY());
             case 38:
-                return StoreCoordinate(value, elevation);
-            case 42:
-                return vertices.empty() || StoreCoordinate(value, vertices.back().bulge);
+                return StoreCoordinate(value, polyline.elevation);
+            case 42: {
+                if (vertices.empty()) return true;
+                double bulge = vertices.LastBulge();
+                const bool read = StoreCoordinate(value, bulge);
+                vertices.SetLastBulge(bulge);
+                return read;
+            }
             case 70:
                 polyline.flags |= IntegerOf(value);
                 return true;
@@ -154,7 +189,6 @@ bool ReadLightweightPolylineData(PairCursor& cursor, LightweightPolylineData& po
         }
         return true;
     });
-    for (VertexData& vertex : polyline.vertices) vertex.point.z = elevation;
     return more;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,58 @@ struct VertexData {
     double bulge = 0.0;
 };
 
+// The vertices of a lightweight polyline as read, which must be kept until
+// its end: its elevation and extrusion may follow them. Each is kept as its
+// X and Y only (its Z is the elevation), in blocks of a fixed size that a
+// polyline of millions of vertices never copies to grow; the bulges of a
+// block's vertices only once one of them is not 0. 16 bytes a vertex, 24
+// where bulges are.
+class LightweightVertices {
+  public:
+    void Start(double x);  // a new vertex, with its X
+    double& LastY() { return At(count_ - 1)[1]; }
+    // The latest vertex's bulge, and a value for it.
+    double LastBulge() const;
+    void SetLastBulge(double bulge);
+
+    std::uint64_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+
+    // Calls visit(const VertexData&) for each vertex in order, elevation
+    // as its Z.
+    template <class Visit>
+    void ForEach(double elevation, Visit&& visit) const {
+        for (std::uint64_t i = 0; i < count_; ++i) {
+            const double* xy = At(i);
+            const double* bulges = bulges_[i / kBlockVertices].get();
+            const VertexData vertex{{xy[0], xy[1], elevation},
+                                    bulges == nullptr ? 0.0 : bulges[i % kBlockVertices]};
+            visit(vertex);
+        }
+    }
+
+  private:
+    static constexpr std::uint64_t kBlockVertices = 8192;
+    double* At(std::uint64_t i) const {
+        return blocks_[i / kBlockVertices].get() + 2 * (i % kBlockVertices);
+    }
+
+    std::vector<std::unique_ptr<double[]>> blocks_;  // X, Y of each vertex
+    std::vector<std::unique_ptr<double[]>> bulges_;  // per block: its bulges, or none
+    std::uint64_t count_ = 0;
+};
+
 struct LightweightPolylineData {
     std::int32_t flags = 0;
     Point3 extrusion{0.0, 0.0, 1.0};
-    std::vector<VertexData> vertices;
+    double elevation = 0.0;  // the Z of every vertex
+    LightweightVertices vertices;
     EntityWords words;
+
+    template <class Visit>
+    void ForEachVertex(Visit&& visit) const {
+        vertices.ForEach(elevation, visit);
+    }
 };
 
 struct InsertData {

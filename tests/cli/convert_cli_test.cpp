@@ -251,5 +251,20 @@ TEST(ConvertCli, BlocksWorldArcsAndSplines) {
                    "0,0,0\n1,1,0\n\"\",\"\",\"\"\n"));
 }
 
+// A warning names the first ten blocks it is about and counts the rest.
+TEST(ConvertCli, BlockWarningsNameTenAndCountTheRest) {
+    TempFolder folder;
+    std::string entities;
+    for (int i = 0; i < 13; ++i) entities += "0\nINSERT\n2\nx" + std::to_string(i) + "\n";
+    WriteBytes(folder / "refs.dxf", Crlf("0\nSECTION\n2\nENTITIES\n" + entities +
+                                         "0\nINSERT\n2\nX12\n0\nENDSEC\n0\nEOF\n"));
+    const auto result = RunConvert(folder, {"--blocks", "refs.dxf"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.err,
+              "vernolak-convert: warning: refs.dxf: references to blocks that do not exist write "
+              "nothing: \"x0\", \"x1\", \"x2\", \"x3\", \"x4\", \"x5\", \"x6\", \"x7\", \"x8\", "
+              "\"x9\" and 3 more\n");
+}
+
 }  // namespace
 }  // namespace vernolak

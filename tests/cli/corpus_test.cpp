@@ -10,6 +10,8 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "run_command.h"
 
@@ -33,46 +35,67 @@ std::map<std::string, bool> CorpusTable(const fs::path& sources) {
     return files;
 }
 
+// Vertex rows are the rows that do not start with a quotation mark (the
+// header and the separator rows do).
+bool HasVertexRows(const std::string& csv) {
+    for (auto end = csv.find('\n'); end != std::string::npos && end + 1 < csv.size();
+         end = csv.find('\n', end + 1)) {
+        if (csv[end + 1] != '"') return true;
+    }
+    return false;
+}
+
 TEST(Corpus, EveryDrawingConvertsInBothLineEndModes) {
     const fs::path corpus = VERNOLAK_CORPUS_DIR;
     ASSERT_TRUE(fs::is_directory(corpus)) << "the corpus is expected at " << corpus;
     const auto table = CorpusTable(corpus.parent_path() / "SOURCES.md");
     ASSERT_GE(table.size(), 80u);
+    std::vector<std::string> inputs;
+    for (const auto& entry : table) {
+        inputs.push_back((corpus / entry.first).string());
+        ASSERT_TRUE(fs::exists(inputs.back()));
+    }
+    // Each reading once over the whole corpus, as a batch: one process per
+    // reading rather than per drawing keeps the test quick where starting a
+    // process is slow (under wine, node or qemu). A drawing that fails names
+    // itself in the batch's messages.
     TempFolder folder;
+    const std::vector<std::pair<std::string, std::vector<std::string>>> readings = {
+        {"legacy", {}},
+        {"any", {"--line-ends=any"}},
+        {"lw-legacy", {"--lwpolyline", "--line-ends=legacy"}},
+        {"lw-any", {"--lwpolyline", "--line-ends=any"}},
+    };
+    for (const auto& [name, options] : readings) {
+        fs::create_directory(testing::Utf8Path(folder / name));
+        std::vector<std::string> arguments = options;
+        arguments.push_back("--output-dir=" + folder / name);
+        arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+        const auto run = RunConvert(folder, arguments);
+        EXPECT_EQ(run.exitStatus, 0) << name << ": " << run.err;
+    }
     int withRows = 0;
     int withLightweightRows = 0;
     for (const auto& [name, hasPolylines] : table) {
         SCOPED_TRACE(name);
-        const std::string input = (corpus / name).string();
-        ASSERT_TRUE(fs::exists(input));
-        const auto legacy = RunConvert(folder, {"-o", "legacy", input});
-        EXPECT_EQ(legacy.exitStatus, 0) << legacy.err;
-        const auto any = RunConvert(folder, {"--line-ends=any", "-o", "any", input});
-        EXPECT_EQ(any.exitStatus, 0) << any.err;
-        // Vertex rows are the rows that do not start with a quotation mark
-        // (the header and the separator rows do).
-        const std::string csv = ReadBytes(folder / "any.csv");
-        const bool hasVertexRows = std::regex_search(csv, std::regex("\n[^\"]"));
+        const std::string csvName = fs::path(name).stem().string() + ".csv";
+        const auto csv = [&](const std::string& reading) {
+            return ReadBytes(folder / (reading + "/" + csvName));
+        };
+        const bool hasVertexRows = HasVertexRows(csv("any"));
         EXPECT_EQ(hasVertexRows, hasPolylines);
         withRows += hasVertexRows;
 
         // With lightweight polylines: a drawing that names none (in any
         // letter case) gives the same bytes as without the option.
-        std::string upper = ReadBytes(input);
+        std::string upper = ReadBytes((corpus / name).string());
         std::transform(upper.begin(), upper.end(), upper.begin(),
                        [](unsigned char c) { return std::toupper(c); });
-        const bool namesLightweight = upper.find("LWPOLYLINE") != std::string::npos;
-        for (const std::string lineEnds : {"legacy", "any"}) {
-            const auto lightweight = RunConvert(
-                folder, {"--lwpolyline", "--line-ends=" + lineEnds, "-o", "lw-" + lineEnds, input});
-            EXPECT_EQ(lightweight.exitStatus, 0) << lightweight.err;
-            if (!namesLightweight) {
-                EXPECT_EQ(ReadBytes(folder / ("lw-" + lineEnds + ".csv")),
-                          ReadBytes(folder / (lineEnds + ".csv")));
-            }
+        if (upper.find("LWPOLYLINE") == std::string::npos) {
+            EXPECT_EQ(csv("lw-legacy"), csv("legacy"));
+            EXPECT_EQ(csv("lw-any"), csv("any"));
         }
-        const std::string lightweightCsv = ReadBytes(folder / "lw-any.csv");
-        const bool lightweightRows = std::regex_search(lightweightCsv, std::regex("\n[^\"]"));
+        const bool lightweightRows = HasVertexRows(csv("lw-any"));
         EXPECT_TRUE(lightweightRows || !hasPolylines);
         withLightweightRows += lightweightRows;
     }

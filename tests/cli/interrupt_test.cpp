@@ -273,8 +273,10 @@ TEST(Interrupt, NoSignalLeavesAPartialCsvFile) {
                 if (i != 0) {
                     EXPECT_FALSE(fs::exists(converter.Csv(i)));
                 }
+                // Only the first drawing had a CSV to keep.
                 EXPECT_NE(err.find("vernolak-convert: interrupted: " + converter.fifos()[i] +
-                                   " not converted, " + converter.Csv(i) + " left as it was\n"),
+                                   " not converted, " + converter.Csv(i) +
+                                   (i == 0 ? " left as it was\n" : " not written\n")),
                           std::string::npos)
                     << err;
                 EXPECT_EQ(fs::status(converter.fifos()[i]).type(), fs::file_type::fifo);

@@ -144,6 +144,40 @@ std::string Named(const char* prefix, int number) {
     return name;
 }
 
+// Past the first few, the blocks of a warning are counted, not kept: each
+// name once whatever its letter case and however often it is met, in
+// blocks and in ENTITIES alike.
+TEST(BlockReferences, WarningsNameTheFirstBlocksAndCountTheRest) {
+    std::string blocks, entities;
+    for (int i = 0; i < 8; ++i) {
+        blocks += Block(Named("Holder", i), kSquare + Insert(Named("gone", i)));
+        entities += Insert(Named("Holder", i));
+    }
+    for (int i = 0; i < 14; ++i) {
+        blocks += Block(Named("Self", i), Insert(Named("SELF", i)));
+        entities += Insert(Named("self", i)) + Insert(Named("Self", i));
+    }
+    // gone0 to gone7 named in blocks, gone4 to gone15 in ENTITIES, twice
+    // each and in either case: 16 distinct names.
+    for (int i = 4; i < 16; ++i) entities += Insert(Named("GONE", i)) + Insert(Named("gone", i));
+    const Converted converted = Convert(Drawing(blocks, entities), Blocks());
+    ASSERT_TRUE(converted.report.succeeded);
+    const ConversionReport& report = converted.report;
+    EXPECT_EQ(report.missingBlockCount, 16u);
+    std::vector<std::string> missing;
+    for (int i = 0; i < 8; ++i) missing.push_back(Named("gone", i));
+    missing.push_back("GONE8");
+    missing.push_back("GONE9");
+    EXPECT_EQ(report.missingBlocks, missing);
+    EXPECT_EQ(report.selfContainingBlockCount, 14u);
+    std::vector<std::string> self;
+    for (int i = 0; i < 10; ++i) self.push_back(Named("Self", i));
+    EXPECT_EQ(report.selfContainingBlocks, self);
+    std::string rows;
+    for (int i = 0; i < 8; ++i) rows += kSquareRows;
+    EXPECT_EQ(converted.csv, Crlf(kHeader + rows));
+}
+
 TEST(BlockReferences, NestingBeyondTheLimitIsCutOffWithAWarning) {
     // B0 holds a square and refers to B1, B1 to B2, ...: a chain deeper
     // than the limit writes the squares of the levels within it.
@@ -373,6 +407,53 @@ TEST(ArcPoints, ArcsOfClosedPolylinesAndTheirLimit) {
     const Converted refused = Convert(Drawing("", circle), options);
     EXPECT_EQ(refused.report.failedStep, ConversionStep::RowLimit);
     EXPECT_FALSE(refused.csvLeft);
+}
+
+// A lightweight polyline keeps the bulges that are not 0 apart from its
+// vertices: its rows are those of the same polyline written the old way,
+// whichever vertices have bulges, a bulge given twice or taken back to 0,
+// a bulge of -0, and past the first few thousand vertices; in ENTITIES and
+// in a block alike.
+TEST(ArcPoints, LightweightBulgesAsAnOldStylePolylineHasThem) {
+    struct Vertex2 {
+        std::string x, y, groups, bulge;  // groups after X and Y; the bulge they leave
+    };
+    std::vector<Vertex2> vertices = {
+        {"0", "0", "42\n0.5\n", "0.5"},
+        {"1", "0", "", "0"},
+        {"2", "0", "42\n1\n42\n-0.25\n", "-0.25"},
+        {"3", "1", "42\n0.7\n42\n0\n", "0"},
+        {"4", "1", "42\n-0\n", "-0"},
+        {"5", "2", "42\n0\n", "0"},
+    };
+    for (int i = 0; i < 9000; ++i) {
+        const bool curved = i % 997 == 0 || i == 8185 || i == 8186;
+        vertices.push_back(
+            {Named("", 6 + i), Named("", i % 7), curved ? "42\n0.3\n" : "", curved ? "0.3" : "0"});
+    }
+    vertices.push_back({"0", "9", "42\n-1\n", "-1"});  // the closing arc's bulge
+    std::string lightweight = "0\nLWPOLYLINE\n70\n1\n", oldStyle;
+    for (const Vertex2& vertex : vertices) {
+        lightweight += "10\n" + vertex.x + "\n20\n" + vertex.y + "\n" + vertex.groups;
+        oldStyle += Vertex(vertex.x, vertex.y, "0", "42\n" + vertex.bulge + "\n");
+    }
+    lightweight += "38\n2\n";  // the elevation after the vertices
+    oldStyle = Polyline(oldStyle, 1, "30\n2\n");
+    ConversionOptions options;
+    options.arcTolerance = 0.05;
+    options.world = true;
+    options.lightweightPolylines = true;
+    const Converted expected = Convert(Drawing("", oldStyle), options);
+    ASSERT_TRUE(expected.report.succeeded);
+    ASSERT_GT(expected.csv.size(), 9000u * 6);
+    const Converted read = Convert(Drawing("", lightweight), options);
+    ASSERT_TRUE(read.report.succeeded);
+    EXPECT_TRUE(read.csv == expected.csv);
+    EXPECT_EQ(read.report.bulges, expected.report.bulges);
+    options.blocks = true;
+    const Converted placed = Convert(Drawing(Block("lw", lightweight), Insert("lw")), options);
+    ASSERT_TRUE(placed.report.succeeded);
+    EXPECT_TRUE(placed.csv == expected.csv);
 }
 
 // The vertex rows of a CSV, polyline by polyline.

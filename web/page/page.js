@@ -515,12 +515,12 @@
             offer: () => texts.offerSplines(kOfferedSplineTolerance),
             changes: { splineTolerance: kOfferedSplineTolerance },
         },
-        "missing-blocks": { text: (report) => texts.warnMissingBlocks(blockNames(report.missingBlocks)) },
+        "missing-blocks": { text: (report) => texts.warnMissingBlocks(blockNames(report.missingBlocks, report.missingBlockCount)) },
         "self-containing-blocks": {
-            text: (report) => texts.warnSelfContaining(blockNames(report.selfContainingBlocks)),
+            text: (report) => texts.warnSelfContaining(blockNames(report.selfContainingBlocks, report.selfContainingBlockCount)),
         },
         "nesting-too-deep": {
-            text: (report) => texts.warnNestingTooDeep(blockNames(report.blocksNestedTooDeep)),
+            text: (report) => texts.warnNestingTooDeep(blockNames(report.blocksNestedTooDeep, report.blocksNestedTooDeepCount)),
         },
         "fit-point-splines": { text: (report) => texts.warnFitPointSplines(report.fitPointSplines) },
         "unreadable-splines": { text: (report) => texts.warnUnreadableSplines(report.unreadableSplines) },
@@ -555,8 +555,12 @@
     function decodeName(bytes) {
         return kUtf8.decode(bytes);
     }
-    function blockNames(names) {
-        return (names || []).map((bytes) => `"${decodeName(bytes)}"`);
+    // The names, quoted; count, when given, is how many the engine found, of
+    // which it names the first few: the rest are told as "and N more".
+    function blockNames(names, count) {
+        const list = (names || []).map((bytes) => `"${decodeName(bytes)}"`);
+        if (count > list.length) list.push(texts.moreNames(count - list.length));
+        return list;
     }
 
     // The drawing's layers, each with what the conversion wrote on it, as

@@ -109,6 +109,7 @@ var VernolakTexts = {
         warnMissingBlocks: (names) => `存在しないブロックへの参照からは何も書き出していません：${names.join("、")}`,
         warnSelfContaining: (names) => `自分自身を含むブロックは展開していません：${names.join("、")}`,
         warnNestingTooDeep: (names) => `入れ子が深すぎるブロック参照からは何も書き出していません：${names.join("、")}`,
+        moreNames: (count) => `ほか${count.toLocaleString("ja")}個`,
         warnFitPointSplines: (count) =>
             `スプライン ${count.toLocaleString("ja")} 本はフィット点しか持たないため、フィット点をそのまま書き出しました。`,
         warnUnreadableSplines: (count) =>
@@ -236,6 +237,7 @@ var VernolakTexts = {
         warnMissingBlocks: (names) => `References to blocks that do not exist write nothing: ${names.join(", ")}.`,
         warnSelfContaining: (names) => `Blocks that contain themselves are not expanded: ${names.join(", ")}.`,
         warnNestingTooDeep: (names) => `Block references nested too deep write nothing: ${names.join(", ")}.`,
+        moreNames: (count) => `and ${count.toLocaleString("en")} more`,
         warnFitPointSplines: (count) =>
             `${countOf(count, "spline has", "splines have")} fit points only; their fit points are written as they are.`,
         warnUnreadableSplines: (count) =>

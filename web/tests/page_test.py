@@ -458,6 +458,26 @@ class Reference:
         self.work = work
         self.cache = {}
 
+    def arguments(self, separator, line_ends, lightweight, extra):
+        arguments = self.command + [f"--decimal-separator={separator}", f"--line-ends={line_ends}"]
+        if lightweight:
+            arguments.append("--lwpolyline")
+        return arguments + list(extra)
+
+    def prefetch(self, drawings, separator, line_ends, lightweight, extra=()):
+        """Converts many drawings in one batch run of the converter (two at
+        a time) rather than one process each; a drawing it cannot convert
+        leaves no CSV in the batch's folder, as it would alone."""
+        folder = pathlib.Path(tempfile.mkdtemp(dir=self.work, prefix="batch-"))
+        arguments = self.arguments(separator, line_ends, lightweight, extra)
+        subprocess.run(arguments + ["-q", "-j", "2", f"--output-dir={folder}"] + [str(d) for d in drawings],
+                       capture_output=True, check=False)
+        for drawing in drawings:
+            out = folder / csv_name(drawing)
+            key = (str(drawing), separator, line_ends, lightweight, tuple(extra))
+            self.cache[key] = out.read_bytes() if out.exists() else None
+        shutil.rmtree(folder)
+
     def convert(self, drawing, separator, line_ends, lightweight, extra=()):
         """The CSV's bytes, None when the converter fails; extra: more of
         its options, such as --blocks."""
@@ -467,10 +487,7 @@ class Reference:
             out = pathlib.Path(str(base) + ".csv")
             if out.exists():
                 out.unlink()
-            arguments = self.command + [f"--decimal-separator={separator}", f"--line-ends={line_ends}"]
-            if lightweight:
-                arguments.append("--lwpolyline")
-            arguments += list(extra)
+            arguments = self.arguments(separator, line_ends, lightweight, extra)
             result = subprocess.run(arguments + ["-o", str(base), str(drawing)],
                                     capture_output=True, check=False)
             self.cache[key] = out.read_bytes() if result.returncode == 0 else None
@@ -517,6 +534,7 @@ def test_conversions(browser, reference, args, failures):
         failures.check(len(links) >= 3 and all(saved.get(n) == b for n, b in links.items()),
                        f"{label}: the links' files are not the zip's")
         mismatches = []
+        reference.prefetch(drawings, separator, line_ends, lightweight)
         for drawing in drawings:
             expected = reference.convert(drawing, separator, line_ends, lightweight)
             result = by_name.get(drawing.name)
