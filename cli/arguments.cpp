@@ -204,6 +204,11 @@ constexpr Option kOptions[] = {
          parsing.arguments.options.points = true;
          return ParseResult::Run;
      }},
+    {"", "--texts", false,
+     [](Parsing& parsing, std::string_view) {
+         parsing.arguments.options.texts = true;
+         return ParseResult::Run;
+     }},
     {"", "--encoding", true,
      [](Parsing& parsing, std::string_view value) {
          parsing.arguments.options.encoding = CodePageNamed(value);

@@ -12,6 +12,7 @@
 
 #include "cli/interrupt.h"
 #include "engine/drawing_warnings.h"
+#include "engine/reading/input_lines.h"
 
 namespace vernolak::cli {
 namespace {
@@ -304,6 +305,12 @@ class Batch {
             if (options.points) {
                 line += Format(language_, Text::VerbosePoints, {std::to_string(report.points)});
             }
+            if (options.curveTolerance > 0.0) {
+                line += Format(language_, Text::VerboseCurves, {std::to_string(report.curves)});
+            }
+            if (options.texts) {
+                line += Format(language_, Text::VerboseTexts, {std::to_string(report.texts)});
+            }
             if (options.inserts) {
                 line += Format(language_, Text::VerboseInserts, {std::to_string(report.inserts)});
             }
@@ -379,6 +386,23 @@ class Batch {
             case DrawingWarning::UnreadableCurves:
                 return Format(language_, Text::WarningUnreadableCurves,
                               {name, std::to_string(report.unreadableCurves)});
+            case DrawingWarning::LinesLeftOut:
+                return Format(language_, Text::WarningLinesSkipped,
+                              {name, std::to_string(report.linesSkipped)});
+            case DrawingWarning::CurvesLeftOut:
+                return Format(language_, Text::WarningCurvesSkipped,
+                              {name, std::to_string(report.curvesSkipped)});
+            case DrawingWarning::PointsLeftOut:
+                return Format(language_, Text::WarningPointsSkipped,
+                              {name, std::to_string(report.pointsSkipped)});
+            case DrawingWarning::TextsLeftOut:
+                return Format(language_, Text::WarningTextsSkipped,
+                              {name, std::to_string(report.textsSkipped)});
+            case DrawingWarning::TextsCut:
+                return Format(
+                    language_, Text::WarningTextsCut,
+                    {name, std::to_string(report.textsCut), std::to_string(kMostTextBytes),
+                     std::to_string(DxfLine::kLongLineBytes)});
             case DrawingWarning::LayersKept: {
                 std::vector<std::string> found;
                 std::size_t kept = 0;

@@ -15,8 +15,8 @@ struct Entry {
 constexpr std::string_view kUsageEnglish =
     "usage: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [--lwpolyline]\n"
     "                        [--blocks] [--world] [--arcs=TOLERANCE] [--splines=TOLERANCE]\n"
-    "                        [--lines] [--points] [--curves=TOLERANCE] [--max-rows=N]\n"
-    "                        [--inserts]\n"
+    "                        [--lines] [--points] [--curves=TOLERANCE] [--texts]\n"
+    "                        [--inserts] [--max-rows=N]\n"
     "                        [--encoding=NAME] [--columns=LIST] [--field-separator=C]\n"
     "                        [--no-separator-rows] [--bom] [--layers=PATTERNS]\n"
     "                        [--exclude-layers=PATTERNS] [--space=model|paper]\n"
@@ -25,8 +25,8 @@ constexpr std::string_view kUsageEnglish =
 constexpr std::string_view kUsageJapanese =
     "使い方: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [--lwpolyline]\n"
     "                         [--blocks] [--world] [--arcs=TOLERANCE] [--splines=TOLERANCE]\n"
-    "                         [--lines] [--points] [--curves=TOLERANCE] [--max-rows=N]\n"
-    "                         [--inserts]\n"
+    "                         [--lines] [--points] [--curves=TOLERANCE] [--texts]\n"
+    "                         [--inserts] [--max-rows=N]\n"
     "                         [--encoding=NAME] [--columns=LIST] [--field-separator=C]\n"
     "                         [--no-separator-rows] [--bom] [--layers=PATTERNS]\n"
     "                         [--exclude-layers=PATTERNS] [--space=model|paper]\n"
@@ -81,6 +81,13 @@ constexpr std::string_view kHelpEnglish =
     "                         circles and arcs in their own plane as for 2D\n"
     "                         polylines (see --world); the columns cx, cy, cz\n"
     "                         give the centre on their rows\n"
+    "  --texts                also convert texts (TEXT, MTEXT), each into a\n"
+    "                         polyline of one vertex at its insertion point\n"
+    "                         (groups 10/20/30; a TEXT's in its own plane as for\n"
+    "                         2D polylines, see --world), in blocks too with\n"
+    "                         --blocks; the column text gives its string as plain\n"
+    "                         text: formatting codes taken out, %%c %%d %%p as\n"
+    "                         the signs, MTEXT paragraphs joined by a blank\n"
     "  --inserts              also convert block references (INSERT), each into\n"
     "                         a polyline of one vertex at its insertion point\n"
     "                         (groups 10/20/30, in its own plane as for 2D\n"
@@ -108,13 +115,14 @@ constexpr std::string_view kHelpEnglish =
     "                         missing or unknown), UTF-8 from then on\n"
     "  --columns=LIST         the CSV's columns in this order, from x, y, z, layer,\n"
     "                         handle, entity, polyline, vertex, closed, block,\n"
-    "                         space, cx, cy and cz (see --curves), each once\n"
+    "                         space, cx, cy and cz (see --curves), text (see\n"
+    "                         --texts), each once\n"
     "                         (default x,y,z); at least one of x,\n"
     "                         y, z, entity, polyline, vertex. layer: the entity's\n"
     "                         layer (in a block, layer 0 takes the layer of the\n"
     "                         reference that places it); handle: its handle;\n"
     "                         entity: POLYLINE, LWPOLYLINE, SPLINE, LINE, POINT,\n"
-    "                         CIRCLE, ARC or ELLIPSE;\n"
+    "                         CIRCLE, ARC, ELLIPSE, TEXT or MTEXT;\n"
     "                         polyline: its number from 1; vertex: the row's\n"
     "                         place in it from 1 (a closing row repeats 1);\n"
     "                         closed: 1 or 0;\n"
@@ -149,8 +157,9 @@ constexpr std::string_view kHelpEnglish =
     "                         window does)\n"
     "  -v, --verbose          print the output path, rows and polylines of each file\n"
     "                         (lightweight ones apart with --lwpolyline), block\n"
-    "                         references with --blocks, splines with --splines, and\n"
-    "                         the vertices with bulges; on standard error when a\n"
+    "                         references with --blocks, splines with --splines,\n"
+    "                         lines, points, curves and texts with their options,\n"
+    "                         and the vertices with bulges; on standard error when a\n"
     "                         CSV goes to standard output\n"
     "  -q, --quiet            print no warnings\n"
     "  --help                 print this help\n"
@@ -163,7 +172,9 @@ constexpr std::string_view kHelpEnglish =
     "end with LF alone, a binary DXF, a DWG file, no ENTITIES section,\n"
     "lightweight polylines left out without --lwpolyline, block references whose\n"
     "blocks hold polylines left out without --blocks, splines left out without\n"
-    "--splines, references to missing blocks, blocks that contain themselves,\n"
+    "--splines, lines, circles, arcs and ellipses, points and texts left out\n"
+    "without --lines, --curves, --points and --texts, texts cut short,\n"
+    "references to missing blocks, blocks that contain themselves,\n"
     "references nested too deep, splines with fit points only, splines that\n"
     "cannot be read, names with bytes that are no character of the drawing's\n"
     "code page (written as U+FFFD), the layers a layer filter kept, and a filter\n"
@@ -226,6 +237,12 @@ constexpr std::string_view kHelpJapanese =
     "                         円弧は両端を正確に書きます。円と円弧は2Dポリライン\n"
     "                         と同じく自身の平面の座標です（--world を参照）。\n"
     "                         列 cx, cy, cz はその行に中心を書きます\n"
+    "  --texts                文字列（TEXT、MTEXT）も、挿入点（グループ10/20/30。\n"
+    "                         TEXT は2Dポリラインと同じく自身の平面の座標。\n"
+    "                         --world を参照）の1点のポリラインとして書き出します\n"
+    "                         （--blocks のときはブロック内の文字列も）。列 text に\n"
+    "                         書式コードを除いた文字列を書きます（%%c %%d %%p は\n"
+    "                         記号に、MTEXT の段落は空白1つでつなぎます）\n"
     "  --inserts              ブロック参照（INSERT）も、挿入点（グループ10/20/30、\n"
     "                         2Dポリラインと同じく自身の平面の座標、--world を\n"
     "                         参照）の1点のポリラインとして書き出します。配列\n"
@@ -251,13 +268,13 @@ constexpr std::string_view kHelpJapanese =
     "                         それ以降は UTF-8 です\n"
     "  --columns=LIST         CSVの列をこの順に書き出します。x、y、z、layer、handle、\n"
     "                         entity、polyline、vertex、closed、block、space、cx、cy、\n"
-    "                         cz（--curves を参照）から\n"
+    "                         cz（--curves を参照）、text（--texts を参照）から\n"
     "                         各1回まで（既定値は x,y,z）。x、y、z、entity、\n"
     "                         polyline、vertex のいずれかが必要です。layer: 図形の\n"
     "                         画層（ブロック内の画層0は、配置する参照の画層）、\n"
     "                         handle: ハンドル、entity: POLYLINE、LWPOLYLINE、\n"
-    "                         SPLINE、LINE、POINT、CIRCLE、ARC、ELLIPSE、polyline:\n"
-    "                         1からのポリライン番号、\n"
+    "                         SPLINE、LINE、POINT、CIRCLE、ARC、ELLIPSE、TEXT、\n"
+    "                         MTEXT、polyline: 1からのポリライン番号、\n"
     "                         vertex: ポリライン内の1からの行番号（閉じる行は1）、\n"
     "                         closed: 1か0、block: --blocks のとき配置するブロック名を外側\n"
     "                         から / でつないだもの、space: model か paper。\n"
@@ -288,6 +305,7 @@ constexpr std::string_view kHelpJapanese =
     "  -v, --verbose          ファイルごとに変換先CSVファイル、行数、ポリライン数を\n"
     "                         表示します（--lwpolyline では軽量ポリラインを別に数え、\n"
     "                         --blocks ではブロック参照、--splines ではスプラインの数、\n"
+    "                         --lines、--points、--curves、--texts ではそれぞれの数、\n"
     "                         ふくらみのある頂点の数も表示します）。CSVを標準出力に\n"
     "                         書き出すときは標準エラー出力に表示します\n"
     "  -q, --quiet            警告を表示しません\n"
@@ -301,6 +319,8 @@ constexpr std::string_view kHelpJapanese =
     "図面、バイナリ形式のDXF、DWGファイル、ENTITIESセクションのない図面、\n"
     "--lwpolyline なしで変換しなかった軽量ポリライン、--blocks なしで展開しなかった\n"
     "ポリラインを含むブロックの参照、--splines なしで変換しなかったスプライン、\n"
+    "--lines、--curves、--points、--texts なしで変換しなかった線分・円・円弧・楕円・\n"
+    "点・文字列、一部だけを書き出した長い文字列、\n"
     "存在しないブロックへの参照、自分自身を含むブロック、深すぎる入れ子の参照、\n"
     "フィット点しかないスプライン、読み取れないスプライン、図面のコードページの文字で\n"
     "ないバイトを含む名前（U+FFFD に置き換えます）、画層の絞り込みで残した画層、\n"
@@ -344,19 +364,19 @@ constexpr Entry kEntries[] = {
      "--max-rows には1から18446744073709551615までの整数を指定して下さい"},
     {Text::ColumnsUnknown,
      "--columns: no column is named {0}; the columns are x, y, z, layer, handle, entity, polyline, "
-     "vertex, closed, block, space, cx, cy, cz",
+     "vertex, closed, block, space, cx, cy, cz, text",
      "--columns: {0} という列はありません。列は x, y, z, layer, handle, entity, polyline, vertex, "
-     "closed, block, space, cx, cy, cz です"},
+     "closed, block, space, cx, cy, cz, text です"},
     {Text::ColumnsRepeated,
      "--columns: {0} is named twice; each column may be named once: x, y, z, layer, handle, "
-     "entity, polyline, vertex, closed, block, space, cx, cy, cz",
+     "entity, polyline, vertex, closed, block, space, cx, cy, cz, text",
      "--columns: {0} が2回指定されています。各列は1回だけ指定できます。列は x, y, z, layer, "
-     "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz です"},
+     "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text です"},
     {Text::ColumnsNoRowColumn,
      "--columns needs one of x, y, z, entity, polyline or vertex; the columns are x, y, z, layer, "
-     "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz",
+     "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text",
      "--columns には x、y、z、entity、polyline、vertex のいずれかが必要です。列は x, y, z, layer, "
-     "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz です"},
+     "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text です"},
     {Text::ColumnsEmptyAttributeTag,
      "--columns: {0} names no attribute; write its tag after attr:, as in attr:PNT",
      "--columns: {0} には属性のタグがありません。attr:PNT のように attr: の後にタグを書いて下さい"},
@@ -465,6 +485,26 @@ constexpr Entry kEntries[] = {
      "finite) and {1|is|are} left out",
      "警告: {0}: 円・円弧・楕円{1}個は読み取れない（半径や軸の長さが0、楕円の比が0〜1の外、"
      "または有限でない数値）ため変換していません"},
+    {Text::WarningLinesSkipped,
+     "warning: {0}: {1} {1|line|lines} (LINE) not converted; --lines converts {1|it|them}",
+     "警告: {0}: 線分（LINE）{1}本は変換していません。--lines で変換できます"},
+    {Text::WarningCurvesSkipped,
+     "warning: {0}: {1} {1|circle, arc or ellipse|circles, arcs and ellipses} (CIRCLE, ARC, "
+     "ELLIPSE) not converted; --curves=TOLERANCE converts {1|it|them}",
+     "警告: {0}: 円・円弧・楕円（CIRCLE、ARC、ELLIPSE）{1}個は変換していません。"
+     "--curves=TOLERANCE で変換できます"},
+    {Text::WarningPointsSkipped,
+     "warning: {0}: {1} {1|point|points} (POINT) not converted; --points converts {1|it|them}",
+     "警告: {0}: 点（POINT）{1}個は変換していません。--points で変換できます"},
+    {Text::WarningTextsSkipped,
+     "warning: {0}: {1} {1|text|texts} (TEXT, MTEXT) not converted; --texts converts "
+     "{1|it|them}",
+     "警告: {0}: 文字列（TEXT、MTEXT）{1}個は変換していません。--texts で変換できます"},
+    {Text::WarningTextsCut,
+     "warning: {0}: the string of {1} {1|text|texts} is longer than {2} bytes or stands on a "
+     "line of more than {3} bytes; the text column holds what was kept of {1|it|them}",
+     "警告: {0}: 文字列{1}個は{2}バイトより長いか、{3}バイトを超える行にあるため、text 列には"
+     "その一部だけを書き出しました"},
     {Text::WarningLayersKept, "warning: {0}: the filter keeps {1} of the {2} layers found: {3}",
      "警告: {0}: 見つかった画層{2}個のうち{1}個を残しました: {3}"},
     {Text::WarningFilterKeptNothing,
@@ -493,6 +533,9 @@ constexpr Entry kEntries[] = {
     {Text::VerboseSplines, ", {0} {0|spline|splines}", "、スプライン{0}個"},
     {Text::VerboseLines, ", {0} {0|line|lines}", "、線分{0}本"},
     {Text::VerbosePoints, ", {0} {0|point|points}", "、点{0}個"},
+    {Text::VerboseCurves, ", {0} {0|circle, arc or ellipse|circles, arcs and ellipses}",
+     "、円・円弧・楕円{0}個"},
+    {Text::VerboseTexts, ", {0} {0|text|texts}", "、文字列{0}個"},
     {Text::VerboseInserts, ", {0} {0|insert|inserts}", "、挿入したブロック参照{0}個"},
 
     {Text::InterruptedUnchanged, "interrupted: {0} not converted, {1} left as it was",

@@ -75,6 +75,11 @@ enum class Text {
     WarningFitPointSplines,
     WarningUnreadableSplines,
     WarningUnreadableCurves,
+    WarningLinesSkipped,
+    WarningCurvesSkipped,
+    WarningPointsSkipped,
+    WarningTextsSkipped,
+    WarningTextsCut,
     WarningLayersKept,
     WarningFilterKeptNothing,
     WarningUndecodableTexts,
@@ -90,6 +95,8 @@ enum class Text {
     VerboseSplines,
     VerboseLines,
     VerbosePoints,
+    VerboseCurves,
+    VerboseTexts,
     VerboseInserts,
     // Interruption.
     InterruptedUnchanged,     // an older CSV of that name is kept

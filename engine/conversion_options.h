@@ -35,6 +35,9 @@ inline constexpr std::size_t kLargeOutputBlockSize = std::size_t{1} << 20;
 // The most rows a run that expands block references or writes arc and spline
 // points may write, unless its options say otherwise.
 inline constexpr std::uint64_t kDefaultMaxRows = 100'000'000;
+// The bytes of a TEXT's or an MTEXT's string that a run keeps: a text is a
+// label or a note, and a text of megabytes must not hold a run's memory.
+inline constexpr std::size_t kMostTextBytes = std::size_t{1} << 20;
 // References nested deeper than this write nothing (a warning).
 inline constexpr int kMostBlockNesting = 32;
 
@@ -75,6 +78,11 @@ struct ConversionOptions {
     bool lines = false;
     bool points = false;
     double curveTolerance = 0.0;
+    // - texts: each TEXT and MTEXT as a polyline of one vertex at its first
+    //   alignment point (10/20/30: a TEXT's in its own coordinate system
+    //   like a 2D polyline's, an MTEXT's in world coordinates), its plain
+    //   text in the column text.
+    bool texts = false;
     // Block references: inserts writes each INSERT as a polyline of one
     // vertex at its insertion point (10/20/30 in its own plane, to world
     // coordinates with world, placed as the reference is inside blocks), a
@@ -238,6 +246,12 @@ struct ConversionReport {
     std::uint64_t curves = 0;
     std::uint64_t curvesSkipped = 0;
     std::uint64_t unreadableCurves = 0;
+    // TEXT and MTEXT entities of ENTITIES written, left out for want of the
+    // option, and read anywhere with their string cut short (longer than
+    // kMostTextBytes, or on a value line too long to be kept).
+    std::uint64_t texts = 0;
+    std::uint64_t textsSkipped = 0;
+    std::uint64_t textsCut = 0;
     // With inserts: INSERT entities of ENTITIES written as rows (a multiple
     // reference once, whatever its cells); without it and without blocks,
     // those of ENTITIES that carry attributes (ATTRIBs after them), left

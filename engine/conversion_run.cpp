@@ -182,7 +182,8 @@ void ConvertVertex(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
 // asked to) to a group-0 EOF pair or the end of the input, writing a row for
 // every vertex, the first vertex again at the end of a closed polyline, and a
 // separator row at every SEQEND and after every lightweight polyline. Counts,
-// for the run's warnings, the splines and the block references (whose blocks
+// for the run's warnings, the splines, lines, points, circles, arcs,
+// ellipses and texts and the block references (whose blocks
 // hold polylines, as the census found) that it passes over, and bulges.
 void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLine& ValueLine,
                    const ConversionOptions& options, ConversionReport& report,
@@ -260,6 +261,15 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
             WriteSeparatorRow(output);
         } else if (NamesEntity(ValueLine, "SPLINE")) {
             ++report.splinesSkipped;
+        } else if (NamesEntity(ValueLine, "LINE")) {
+            ++report.linesSkipped;
+        } else if (NamesEntity(ValueLine, "POINT")) {
+            ++report.pointsSkipped;
+        } else if (NamesEntity(ValueLine, "CIRCLE") || NamesEntity(ValueLine, "ARC") ||
+                   NamesEntity(ValueLine, "ELLIPSE")) {
+            ++report.curvesSkipped;
+        } else if (NamesEntity(ValueLine, "TEXT") || NamesEntity(ValueLine, "MTEXT")) {
+            ++report.textsSkipped;
         } else if (NamesEntity(ValueLine, "INSERT")) {
             AwaitReferenceName = !ValueLine.IsLong();
             AwaitAttribute = true;

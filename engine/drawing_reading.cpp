@@ -8,6 +8,7 @@
 #include "engine/reading/drawing_entities.h"
 #include "engine/reading/drawing_header.h"
 #include "engine/reading/drawing_text.h"
+#include "engine/text/plain_text.h"
 
 namespace vernolak {
 namespace {
@@ -57,6 +58,8 @@ class EntitySink {
     virtual void SkipPoint() = 0;
     virtual void AddCurve(const CurveData& curve) = 0;
     virtual void SkipCurve() = 0;
+    virtual void AddText(const TextData& text) = 0;
+    virtual void SkipText() = 0;
 
   protected:
     ~EntitySink() = default;
@@ -101,6 +104,14 @@ bool ReadReferenceAttributes(PairCursor& cursor, InsertData& insert,
 
 bool HasBulge(const VertexData& vertex) {
     return vertex.bulge != 0.0 && vertex.bulge == vertex.bulge;
+}
+
+// A text's string from the drawing's bytes to its plain text; a text cut
+// short is counted.
+void TakePlainText(TextData& text, ConversionReport& report) {
+    const std::string decoded = DrawingText(text.text, report);
+    text.text = text.mtext ? PlainTextOfMText(decoded) : PlainTextOfText(decoded);
+    if (text.cut) ++report.textsCut;
 }
 
 // Reads the entities of a section up to its ENDSEC (or the next SECTION or
@@ -175,6 +186,7 @@ bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionO
             if (options.lines) {
                 LineData line;
                 more = ReadLineData(cursor, line);
+                DecodeEntityWords(line.words, report);
                 sink.AddLine(line);
             } else {
                 sink.SkipLine();
@@ -184,6 +196,7 @@ bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionO
             if (options.points) {
                 PointData point;
                 more = ReadPointData(cursor, point);
+                DecodeEntityWords(point.words, report);
                 sink.AddPoint(point);
             } else {
                 sink.SkipPoint();
@@ -193,9 +206,23 @@ bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionO
             if (options.curveTolerance > 0.0) {
                 CurveData curve;
                 more = ReadCurveData(cursor, kind, curve);
+                DecodeEntityWords(curve.words, report);
                 sink.AddCurve(curve);
             } else {
                 sink.SkipCurve();
+                more = SkipEntity(cursor);
+            }
+        } else if (const bool mtext = NamesEntity(name, "MTEXT");
+                   mtext || NamesEntity(name, "TEXT")) {
+            if (options.texts) {
+                TextData text;
+                text.mtext = mtext;
+                more = ReadTextData(cursor, text);
+                DecodeEntityWords(text.words, report);
+                TakePlainText(text, report);
+                sink.AddText(text);
+            } else {
+                sink.SkipText();
                 more = SkipEntity(cursor);
             }
         } else if (NamesEntity(name, "BLOCK")) {
@@ -297,6 +324,11 @@ class BlocksSink final : public EntitySink {
         if (library_) library_->AddCurve(curve);
     }
     void SkipCurve() override {}
+    void AddText(const TextData& text) override {
+        census_.NoteWrittenEntity();
+        if (library_) library_->AddText(text);
+    }
+    void SkipText() override {}
 
   private:
     BlockLibrary* library_;
@@ -420,6 +452,17 @@ class EntitiesSink final : public EntitySink {
         ++report_.curves;
     }
     void SkipCurve() override { ++report_.curvesSkipped; }
+    void AddText(const TextData& text) override {
+        words_ = text.words;
+        if (!Begin(text.mtext ? EntityKind::MText : EntityKind::Text, false, nullptr, text.text)) {
+            return;
+        }
+        rows_.Reserve(kTextRows);
+        const ExpandedRows::Prepaid prepaid(rows_);
+        WriteTextRows(rows_, text, kIdentity);
+        ++report_.texts;
+    }
+    void SkipText() override { ++report_.textsSkipped; }
 
   private:
     // A reference of ENTITIES where no block is expanded: its own rows only.
@@ -445,7 +488,8 @@ class EntitiesSink final : public EntitySink {
 
     // The entity whose words are in words_ is about to write its rows:
     // false when the filter leaves it out.
-    bool Begin(EntityKind kind, bool closed, const CurveShape* curve = nullptr) {
+    bool Begin(EntityKind kind, bool closed, const CurveShape* curve = nullptr,
+               std::string_view text = {}) {
         if (!rows_.Keeps(words_.layer, words_.paperSpace)) return false;
         RowWords row;
         row.entity = &words_;
@@ -454,6 +498,7 @@ class EntitiesSink final : public EntitySink {
         row.closed = closed;
         row.paperSpace = words_.paperSpace;
         if (curve != nullptr) SetCurveCenter(row, *curve, rows_.options().world, kIdentity);
+        row.text = text;
         rows_.Begin(row);
         return true;
     }
@@ -476,7 +521,7 @@ class EntitiesSink final : public EntitySink {
 bool ReadsDrawingAsItComes(const ConversionOptions& options) {
     return options.blocks || options.world || options.arcTolerance > 0.0 ||
            options.splineTolerance > 0.0 || options.lines || options.points ||
-           options.curveTolerance > 0.0 || options.inserts;
+           options.curveTolerance > 0.0 || options.texts || options.inserts;
 }
 
 void ReadDrawingAsItComes(DxfInput& input, CsvOutput& output, const ConversionOptions& options,

@@ -32,6 +32,11 @@ std::vector<DrawingWarning> DrawingWarnings(const ConversionReport& report) {
     if (report.fitPointSplines != 0) warnings.push_back(DrawingWarning::FitPointSplines);
     if (report.unreadableSplines != 0) warnings.push_back(DrawingWarning::UnreadableSplines);
     if (report.unreadableCurves != 0) warnings.push_back(DrawingWarning::UnreadableCurves);
+    if (report.linesSkipped != 0) warnings.push_back(DrawingWarning::LinesLeftOut);
+    if (report.curvesSkipped != 0) warnings.push_back(DrawingWarning::CurvesLeftOut);
+    if (report.pointsSkipped != 0) warnings.push_back(DrawingWarning::PointsLeftOut);
+    if (report.textsSkipped != 0) warnings.push_back(DrawingWarning::TextsLeftOut);
+    if (report.textsCut != 0) warnings.push_back(DrawingWarning::TextsCut);
     if (report.layerFilter) warnings.push_back(DrawingWarning::LayersKept);
     if (report.entityFilter && report.rows == 0) {
         warnings.push_back(DrawingWarning::FilterKeptNothing);
@@ -68,6 +73,16 @@ const char* DrawingWarningName(DrawingWarning warning) {
             return "unreadable-splines";
         case DrawingWarning::UnreadableCurves:
             return "unreadable-curves";
+        case DrawingWarning::LinesLeftOut:
+            return "lines-left-out";
+        case DrawingWarning::CurvesLeftOut:
+            return "curves-left-out";
+        case DrawingWarning::PointsLeftOut:
+            return "points-left-out";
+        case DrawingWarning::TextsLeftOut:
+            return "texts-left-out";
+        case DrawingWarning::TextsCut:
+            return "texts-cut";
         case DrawingWarning::LayersKept:
             return "layers-kept";
         case DrawingWarning::FilterKeptNothing:

@@ -24,6 +24,11 @@ enum class DrawingWarning {
     FitPointSplines,              // splines written as their fit points
     UnreadableSplines,            // splines passed over
     UnreadableCurves,             // circles, arcs and ellipses that make no curve
+    LinesLeftOut,                 // LINE entities, without --lines
+    CurvesLeftOut,                // CIRCLE, ARC and ELLIPSE entities, without --curves
+    PointsLeftOut,                // POINT entities, without --points
+    TextsLeftOut,                 // TEXT and MTEXT entities, without --texts
+    TextsCut,                     // texts whose string was cut short
     LayersKept,                   // a layer filter: the layers found and how many it kept
     FilterKeptNothing,            // a filter under which no row was written
     UndecodableTexts,             // names with bytes that are no character of the code page

@@ -23,6 +23,7 @@ constexpr ColumnNames kColumnNames[kColumnCount] = {
     {"cx", "CX"},
     {"cy", "CY"},
     {"cz", "CZ"},
+    {"text", "TEXT"},
 };
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -173,6 +174,10 @@ std::string_view EntityKindName(EntityKind kind) {
             return "ARC";
         case EntityKind::Ellipse:
             return "ELLIPSE";
+        case EntityKind::Text:
+            return "TEXT";
+        case EntityKind::MText:
+            return "MTEXT";
         case EntityKind::Insert:
             return "INSERT";
     }

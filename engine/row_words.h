@@ -29,12 +29,13 @@ enum class Column : std::uint8_t {
     CenterX,
     CenterY,
     CenterZ,
+    Text,
     // An attribute value of a block reference (attr:TAG): not among the
     // named columns; the options' attribute tags say which, in order.
     Attribute,
 };
 // The columns that have a name of their own (Attribute is none of them).
-inline constexpr std::size_t kColumnCount = 14;
+inline constexpr std::size_t kColumnCount = 15;
 
 // The kinds of entity that write rows.
 enum class EntityKind : std::uint8_t {
@@ -46,6 +47,8 @@ enum class EntityKind : std::uint8_t {
     Circle,
     Arc,
     Ellipse,
+    Text,
+    MText,
     Insert,
 };
 
@@ -76,6 +79,8 @@ struct RowWords {
     // The centre of a circle, arc or ellipse, where its rows are written.
     bool hasCenter = false;
     double center[3] = {0.0, 0.0, 0.0};
+    // The plain text of a TEXT or MTEXT, on its row; empty on other rows.
+    std::string_view text = {};
     // The attribute values of a block reference, one per attribute column
     // in order (empty where it has none of that tag); null on other rows.
     const std::vector<std::string>* attributes = nullptr;
@@ -118,7 +123,7 @@ bool SameAttributeTag(std::string_view a, std::string_view b);
 std::vector<std::string> SplitLayerPatterns(std::string_view text);
 
 // "POLYLINE", "LWPOLYLINE", "SPLINE", "LINE", "POINT", "CIRCLE", "ARC",
-// "ELLIPSE" or "INSERT".
+// "ELLIPSE", "TEXT", "MTEXT" or "INSERT".
 std::string_view EntityKindName(EntityKind kind);
 
 }  // namespace vernolak

@@ -141,7 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.lines = size % 13 != 0;
     options.points = size % 17 != 0;
     options.curveTolerance = size % 19 == 0 ? 1e-6 : 0.01;
-    options.inserts = size % 23 != 0;
+    options.texts = size % 23 != 0;
+    options.inserts = size % 29 != 0;
     options.maxRows = 20000;
     const std::string older = ReadAll(folder / "out.csv");
     // The drawing's own code page, or each of the others in turn.
@@ -170,6 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     words.lineEnds = options.lineEnds;
     words.lightweightPolylines = true;
     words.blocks = size % 2 == 0;
+    // Texts in the text column: no string may end a row or break its fields.
+    words.texts = size % 3 != 0;
     words.maxRows = 20000;
     for (std::size_t i = 0; i < vernolak::kColumnCount; ++i) {
         words.columns.push_back(static_cast<vernolak::Column>((i + size) % vernolak::kColumnCount));

@@ -69,6 +69,14 @@ struct PageReport {
     double bulges = 0;
     double blockReferencesSkipped = 0;
     double splinesSkipped = 0;
+    // Lines, circles/arcs/ellipses, points and texts left out for want of
+    // their options, texts written, and texts whose string was cut short.
+    double linesSkipped = 0;
+    double curvesSkipped = 0;
+    double pointsSkipped = 0;
+    double textsSkipped = 0;
+    double texts = 0;
+    double textsCut = 0;
     double blockReferences = 0;
     double splines = 0;
     double fitPointSplines = 0;
@@ -153,6 +161,12 @@ PageReport PageReportOf(const vernolak::ConversionReport& report) {
     page.bulges = static_cast<double>(report.bulges);
     page.blockReferencesSkipped = static_cast<double>(report.blockReferencesSkipped);
     page.splinesSkipped = static_cast<double>(report.splinesSkipped);
+    page.linesSkipped = static_cast<double>(report.linesSkipped);
+    page.curvesSkipped = static_cast<double>(report.curvesSkipped);
+    page.pointsSkipped = static_cast<double>(report.pointsSkipped);
+    page.textsSkipped = static_cast<double>(report.textsSkipped);
+    page.texts = static_cast<double>(report.texts);
+    page.textsCut = static_cast<double>(report.textsCut);
     page.blockReferences = static_cast<double>(report.blockReferences);
     page.splines = static_cast<double>(report.splines);
     page.fitPointSplines = static_cast<double>(report.fitPointSplines);
@@ -317,6 +331,12 @@ EMSCRIPTEN_BINDINGS(vernolak_page) {
         .field("bulges", &PageReport::bulges)
         .field("blockReferencesSkipped", &PageReport::blockReferencesSkipped)
         .field("splinesSkipped", &PageReport::splinesSkipped)
+        .field("linesSkipped", &PageReport::linesSkipped)
+        .field("curvesSkipped", &PageReport::curvesSkipped)
+        .field("pointsSkipped", &PageReport::pointsSkipped)
+        .field("textsSkipped", &PageReport::textsSkipped)
+        .field("texts", &PageReport::texts)
+        .field("textsCut", &PageReport::textsCut)
         .field("blockReferences", &PageReport::blockReferences)
         .field("splines", &PageReport::splines)
         .field("fitPointSplines", &PageReport::fitPointSplines)

@@ -229,6 +229,19 @@ void BlockLibrary::AddCurve(const CurveData& curve) {
     curves_.push_back({curve.shape, KeepWords(curve.words)});
 }
 
+void BlockLibrary::AddText(const TextData& text) {
+    EndPolyline();
+    if (current_ < 0) return;
+    AddItem(Kind::Text, texts_.size());
+    StoredText stored;
+    stored.data.mtext = text.mtext;
+    stored.data.location = text.location;
+    stored.data.extrusion = text.extrusion;
+    if (keepsWords_) stored.data.text = text.text;
+    stored.words = KeepWords(text.words);
+    texts_.push_back(std::move(stored));
+}
+
 void BlockLibrary::AddSpline(SplineData&& spline, SplineForm form, const EntityWords& words) {
     EndPolyline();
     if (current_ < 0) return;
@@ -437,6 +450,11 @@ std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth, std::s
                     rows = SaturatingAdd(rows, kPointRows);
                 }
                 break;
+            case Kind::Text:
+                if (KeepsLayer(LayerOf(texts_[item.index].words, layer))) {
+                    rows = SaturatingAdd(rows, kTextRows);
+                }
+                break;
             case Kind::Curve: {
                 const StoredCurve& curve = curves_[item.index];
                 if (!KeepsLayer(LayerOf(curve.words, layer))) break;
@@ -551,6 +569,9 @@ std::uint32_t BlockLibrary::ListWritingItems(const Block& data, int depth, std::
             case Kind::Point:
                 writes = KeepsLayer(LayerOf(points_[item.index].words, layer));
                 break;
+            case Kind::Text:
+                writes = KeepsLayer(LayerOf(texts_[item.index].words, layer));
+                break;
             case Kind::Curve:
                 writes = KeepsLayer(LayerOf(curves_[item.index].words, layer));
                 break;
@@ -571,7 +592,7 @@ std::uint32_t BlockLibrary::ListWritingItems(const Block& data, int depth, std::
 void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap& placement,
                                   const Placing& placing, ExpandedRows& rows, DxfInput& input) {
     const auto begin = [&](std::uint32_t words, EntityKind kind, bool closed,
-                           const CurveShape* curve = nullptr) {
+                           const CurveShape* curve = nullptr, std::string_view text = {}) {
         if (!keepsWords_) return;
         RowWords row;
         row.entity = &words_[words];
@@ -581,6 +602,7 @@ void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap
         row.closed = closed;
         row.paperSpace = placing.paperSpace;
         if (curve != nullptr) SetCurveCenter(row, *curve, options_.world, placement);
+        row.text = text;
         rows.Begin(row);
     };
     for (const Item item :
@@ -623,6 +645,13 @@ void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap
                 const StoredPoint& stored = points_[item.index];
                 begin(stored.words, EntityKind::Point, false);
                 WritePointRows(rows, stored.location, placement);
+                break;
+            }
+            case Kind::Text: {
+                const StoredText& stored = texts_[item.index];
+                begin(stored.words, stored.data.mtext ? EntityKind::MText : EntityKind::Text, false,
+                      nullptr, stored.data.text);
+                WriteTextRows(rows, stored.data, placement);
                 break;
             }
             case Kind::Curve: {

@@ -54,6 +54,7 @@ class BlockLibrary {
     void AddLine(const LineData& line);
     void AddPoint(const PointData& point);
     void AddCurve(const CurveData& curve);
+    void AddText(const TextData& text);
     void AddSpline(SplineData&& spline, SplineForm form, const EntityWords& words);
 
     // Resolves the references of the blocks and finds the blocks that
@@ -81,7 +82,7 @@ class BlockLibrary {
                    ExpandedRows& rows, DxfInput& input);
 
   private:
-    enum class Kind : std::uint8_t { Polyline, Spline, Reference, Line, Point, Curve };
+    enum class Kind : std::uint8_t { Polyline, Spline, Reference, Line, Point, Curve, Text };
     struct Item {
         Kind kind;
         std::uint32_t index;
@@ -103,6 +104,10 @@ class BlockLibrary {
     };
     struct StoredCurve {
         CurveShape shape;
+        std::uint32_t words = 0;
+    };
+    struct StoredText {
+        TextData data;  // its string only when the CSV has the drawing's words
         std::uint32_t words = 0;
     };
     struct StoredSpline {
@@ -213,6 +218,7 @@ class BlockLibrary {
     std::vector<StoredLine> lines_;
     std::vector<StoredPoint> points_;
     std::vector<StoredCurve> curves_;
+    std::vector<StoredText> texts_;
     std::vector<StoredReference> references_;
     std::vector<BlockReference> unusualReferences_;
     // The attribute values of references, those of the run's tags only

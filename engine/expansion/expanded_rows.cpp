@@ -173,6 +173,15 @@ void WritePointRows(ExpandedRows& rows, Point3 location, const AffineMap& placem
     rows.WriteSeparator();
 }
 
+void WriteTextRows(ExpandedRows& rows, const TextData& text, const AffineMap& placement) {
+    Point3 location = text.location;
+    if (rows.options().world && !text.mtext) {
+        location = Apply(ArbitraryAxisMap(text.extrusion), location);
+    }
+    rows.WriteVertex(Apply(placement, location));
+    rows.WriteSeparator();
+}
+
 std::uint64_t ReferenceRowCount(std::int32_t columns, std::int32_t rows) {
     const auto cells = [](std::int32_t n) { return n > 1 ? static_cast<std::uint64_t>(n) : 1u; };
     return SaturatingMultiply(SaturatingMultiply(cells(columns), cells(rows)), kPointRows);

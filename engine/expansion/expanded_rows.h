@@ -134,6 +134,12 @@ void WriteLineRows(ExpandedRows& rows, const LineData& line, const AffineMap& pl
 inline constexpr std::uint64_t kPointRows = 2;
 void WritePointRows(ExpandedRows& rows, Point3 location, const AffineMap& placement);
 
+// The rows of a TEXT or MTEXT: its first alignment point (a TEXT's from its
+// own coordinate system to world coordinates with the world option) through
+// placement, then the separator row (rows already reserved).
+inline constexpr std::uint64_t kTextRows = 2;
+void WriteTextRows(ExpandedRows& rows, const TextData& text, const AffineMap& placement);
+
 // The rows of a block reference: for each cell, rows outer and columns
 // inner, a polyline of one vertex at the cell's insertion point (see
 // CellInsertion; counts below 1 count as 1), in the reference's own plane,

@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/files/platform_files.h"
 
@@ -199,6 +200,24 @@ std::string IdentityOf(HANDLE handle) {
            std::to_string(information.nFileIndexLow);
 }
 
+// The path of an open file with every symbolic link and junction on the way
+// resolved (in the \\?\ form); empty when the system cannot tell.
+std::wstring FinalPath(HANDLE file) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const DWORD size =
+            ::GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()),
+                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (size == 0) return {};
+        if (size < path.size()) {
+            path.resize(size);
+            return path;
+        }
+        path.resize(size);  // the size asked for, its terminating null included
+    }
+    return {};
+}
+
 HANDLE OpenForIdentity(const std::wstring& path) {
     return ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -214,6 +233,8 @@ bool CreateReplacementFile(const std::string& path, ReplacementFile& replacement
         error = std::error_code(ERROR_INVALID_NAME, WindowsCategory());
         return false;
     }
+    // The file that the temporary file replaces, beside which it is made.
+    std::wstring target = wide;
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -246,6 +267,10 @@ bool CreateReplacementFile(const std::string& path, ReplacementFile& replacement
             replacement = {FromHandle(probe), path, path, false};
             return true;
         }
+        // A CSV path that is a symbolic link keeps its link: the file it
+        // leads to is replaced.
+        if (std::wstring resolved = FinalPath(probe); !resolved.empty())
+            target = std::move(resolved);
         ::CloseHandle(probe);
         if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
             error = std::error_code(ERROR_ACCESS_DENIED, WindowsCategory());
@@ -253,11 +278,12 @@ bool CreateReplacementFile(const std::string& path, ReplacementFile& replacement
         }
     }
     for (unsigned attempt = 0;; ++attempt) {
-        const std::wstring temporary = wide + L".vernolak-" + TemporarySuffix(attempt) + L".tmp";
+        const std::wstring temporary = target + L".vernolak-" + TemporarySuffix(attempt) + L".tmp";
         const HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
-            replacement = {FromHandle(file), NarrowPath(temporary), path, true};
+            replacement = {FromHandle(file), NarrowPath(temporary),
+                           target == wide ? path : NarrowPath(target), true};
             return true;
         }
         const DWORD code = ::GetLastError();

@@ -318,6 +318,9 @@ void CsvOutput::WriteWordsRow(double X, double Y, double Z, const VertexTexts& t
             case Column::Space:
                 AddQuoted(row, words.row.paperSpace ? "paper" : "model");
                 break;
+            case Column::Text:
+                AddQuoted(row, words.row.text);
+                break;
             case Column::CenterX:
             case Column::CenterY:
             case Column::CenterZ: {

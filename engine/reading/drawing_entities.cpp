@@ -1,5 +1,6 @@
 #include "engine/reading/drawing_entities.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/numbers/bit_cast.h"
@@ -127,29 +128,29 @@ bool ReadVertexData(PairCursor& cursor, VertexData& vertex, std::int32_t& flags)
     });
 }
 
-void LightweightVertices::Start(double x) {
-    if (count_ % kBlockVertices == 0) {
-        blocks_.push_back(std::make_unique<double[]>(2 * kBlockVertices));
-        bulges_.emplace_back();
-    }
-    double* xy = At(count_++);
-    xy[0] = x;
-    xy[1] = 0.0;
+void LightweightVertices::AddBlock() {
+    // A block after the first is filled whole: made at its full size.
+    more_.emplace_back().reserve(2 * kBlockVertices);
 }
 
 double LightweightVertices::LastBulge() const {
-    const double* bulges = bulges_.back().get();
-    return bulges == nullptr ? 0.0 : bulges[(count_ - 1) % kBlockVertices];
+    const std::vector<double>* bulges = BulgesOf(LastBlock());
+    const std::size_t at = (count_ - 1) % kBlockVertices;
+    return bulges != nullptr && at < bulges->size() ? (*bulges)[at] : 0.0;
 }
 
 void LightweightVertices::SetLastBulge(double bulge) {
-    std::unique_ptr<double[]>& bulges = bulges_.back();
-    if (bulges == nullptr) {
+    const std::size_t block = LastBlock();
+    const std::size_t at = (count_ - 1) % kBlockVertices;
+    const std::vector<double>* held = BulgesOf(block);
+    if (held == nullptr || at >= held->size()) {
         // Kept bit for bit: a bulge of -0 too.
         if (BitCast<std::uint64_t>(bulge) == 0) return;
-        bulges = std::make_unique<double[]>(kBlockVertices);
+        if (block != 0 && moreBulges_.size() < block) moreBulges_.resize(block);
     }
-    bulges[(count_ - 1) % kBlockVertices] = bulge;
+    std::vector<double>& bulges = block == 0 ? firstBulges_ : moreBulges_[block - 1];
+    if (at >= bulges.size()) bulges.resize(at + 1, 0.0);
+    bulges[at] = bulge;
 }
 
 bool ReadLightweightPolylineData(PairCursor& cursor, LightweightPolylineData& polyline) {
@@ -299,6 +300,50 @@ bool ReadCurveData(PairCursor& cursor, CurveKind kind, CurveData& curve) {
                 return true;
         }
     });
+}
+
+bool ReadTextData(PairCursor& cursor, TextData& text) {
+    // An MTEXT's string is its chunks (group 3) in order, then its group 1
+    // (the last one, should there be more); a TEXT's is its group 1.
+    std::string tail;
+    bool tailCut = false;
+    const auto keep = [&](std::string& into, const DxfLine& value, bool& cut) {
+        if (value.IsLong()) {
+            cut = true;
+            return;
+        }
+        const std::string_view bytes = ValueText(value);
+        const std::size_t room = kMostTextBytes - std::min(into.size(), kMostTextBytes);
+        if (bytes.size() > room) cut = true;
+        into.append(bytes.substr(0, room));
+    };
+    const bool more = ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
+        if (TakeEntityWord(code, value, text.words)) return true;
+        if (code == 1) {
+            tail.clear();
+            tailCut = false;
+            keep(tail, value, tailCut);
+            return true;
+        }
+        if (code == 3 && text.mtext) {
+            keep(text.text, value, text.cut);
+            return true;
+        }
+        // What follows an MTEXT's own groups (its columns, group 101 on)
+        // has points of its own.
+        if (code == 101 && text.mtext) return false;
+        if (double* target = CoordinateOf(text.location, code, 0)) {
+            return StoreCoordinate(value, *target);
+        }
+        if (double* target = CoordinateOf(text.extrusion, code, 200)) {
+            return StoreCoordinate(value, *target);
+        }
+        return true;
+    });
+    if (text.text.size() + tail.size() > kMostTextBytes) text.cut = true;
+    text.text.append(tail, 0, kMostTextBytes - std::min(text.text.size(), kMostTextBytes));
+    text.cut = text.cut || tailCut;
+    return more;
 }
 
 bool ReadSplineData(PairCursor& cursor, SplineData& spline, EntityWords& words) {

@@ -59,6 +59,8 @@ bool ReadPointData(PairCursor& cursor, PointData& point);
 bool ReadAttributeData(PairCursor& cursor, AttributeData& attribute);
 // kind says which of CIRCLE, ARC and ELLIPSE is read.
 bool ReadCurveData(PairCursor& cursor, CurveKind kind, CurveData& curve);
+// text.mtext says which of TEXT and MTEXT is read.
+bool ReadTextData(PairCursor& cursor, TextData& text);
 bool ReadSplineData(PairCursor& cursor, SplineData& spline, EntityWords& words);
 bool ReadBlockHeader(PairCursor& cursor, BlockHeader& block);
 // Passes over the groups of an entity.

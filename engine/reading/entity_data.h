@@ -4,8 +4,8 @@
 // expansion into rows takes them without either knowing the other.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,14 +39,22 @@ struct VertexData {
 
 // The vertices of a lightweight polyline as read, which must be kept until
 // its end: its elevation and extrusion may follow them. Each is kept as its
-// X and Y only (its Z is the elevation), in blocks of a fixed size that a
-// polyline of millions of vertices never copies to grow; the bulges of a
-// block's vertices only once one of them is not 0. 16 bytes a vertex, 24
-// where bulges are.
+// X and Y only (its Z is the elevation), in blocks of at most a fixed size
+// that a polyline of millions of vertices never copies as a whole to grow;
+// the bulges of a block's vertices only from the first one that is not 0
+// on. 16 bytes a vertex, 24 where bulges are (twice that for a moment
+// while a block grows).
 class LightweightVertices {
   public:
-    void Start(double x);  // a new vertex, with its X
-    double& LastY() { return At(count_ - 1)[1]; }
+    // A new vertex, with its X.
+    void Start(double x) {
+        if (count_ >= kBlockVertices && count_ % kBlockVertices == 0) AddBlock();
+        std::vector<double>& xy = count_ < kBlockVertices ? first_ : more_.back();
+        ++count_;
+        const double pair[2] = {x, 0.0};
+        xy.insert(xy.end(), pair, pair + 2);
+    }
+    double& LastY() { return XyOf(LastBlock()).back(); }
     // The latest vertex's bulge, and a value for it.
     double LastBulge() const;
     void SetLastBulge(double bulge);
@@ -58,23 +66,38 @@ class LightweightVertices {
     // as its Z.
     template <class Visit>
     void ForEach(double elevation, Visit&& visit) const {
-        for (std::uint64_t i = 0; i < count_; ++i) {
-            const double* xy = At(i);
-            const double* bulges = bulges_[i / kBlockVertices].get();
-            const VertexData vertex{{xy[0], xy[1], elevation},
-                                    bulges == nullptr ? 0.0 : bulges[i % kBlockVertices]};
-            visit(vertex);
+        for (std::size_t block = 0; block <= more_.size() && count_ != 0; ++block) {
+            const std::vector<double>& xy = XyOf(block);
+            const std::vector<double>* bulges = BulgesOf(block);
+            const std::size_t bulgeCount = bulges == nullptr ? 0 : bulges->size();
+            for (std::size_t v = 0; 2 * v < xy.size(); ++v) {
+                const VertexData vertex{{xy[2 * v], xy[2 * v + 1], elevation},
+                                        v < bulgeCount ? (*bulges)[v] : 0.0};
+                visit(vertex);
+            }
         }
     }
 
   private:
     static constexpr std::uint64_t kBlockVertices = 8192;
-    double* At(std::uint64_t i) const {
-        return blocks_[i / kBlockVertices].get() + 2 * (i % kBlockVertices);
+    void AddBlock();
+    std::size_t LastBlock() const {
+        return static_cast<std::size_t>((count_ - 1) / kBlockVertices);
+    }
+    std::vector<double>& XyOf(std::size_t block) { return block == 0 ? first_ : more_[block - 1]; }
+    const std::vector<double>& XyOf(std::size_t block) const {
+        return block == 0 ? first_ : more_[block - 1];
+    }
+    const std::vector<double>* BulgesOf(std::size_t block) const {
+        if (block == 0) return &firstBulges_;
+        return block <= moreBulges_.size() ? &moreBulges_[block - 1] : nullptr;
     }
 
-    std::vector<std::unique_ptr<double[]>> blocks_;  // X, Y of each vertex
-    std::vector<std::unique_ptr<double[]>> bulges_;  // per block: its bulges, or none
+    // The first block in place, so that the short polylines that most are
+    // cost no more than their vertices.
+    std::vector<double> first_;        // X, Y of each vertex
+    std::vector<double> firstBulges_;  // up to its last bulge that is not 0
+    std::vector<std::vector<double>> more_, moreBulges_;
     std::uint64_t count_ = 0;
 };
 
@@ -127,6 +150,22 @@ struct PointData {
 // plane, an ellipse's in world coordinates.
 struct CurveData {
     CurveShape shape;
+    EntityWords words;
+};
+
+// A TEXT or an MTEXT: its first alignment point (a TEXT's in its own
+// coordinate system, of extrusion 210/220/230; an MTEXT's in world
+// coordinates) and its string. The string is read as the drawing's bytes
+// (an MTEXT's chunks, group 3, joined before its group 1) and becomes the
+// plain text as the run decodes it. Of a string longer than kMostTextBytes
+// the first kMostTextBytes are kept, and a value line too long to be kept
+// (DxfLine::kLongLineBytes) is lost: either marks the text cut.
+struct TextData {
+    bool mtext = false;
+    Point3 location;
+    Point3 extrusion{0.0, 0.0, 1.0};
+    std::string text;
+    bool cut = false;
     EntityWords words;
 };
 

@@ -251,6 +251,38 @@ TEST(ConvertCli, BlocksWorldArcsAndSplines) {
                    "0,0,0\n1,1,0\n\"\",\"\",\"\"\n"));
 }
 
+// Lines, curves, points and texts left out are each told with the option
+// that converts them; -v counts what each option wrote.
+TEST(ConvertCli, KindsLeftOutAndTheirCounts) {
+    TempFolder folder;
+    WriteBytes(folder / "plan.dxf",
+               Crlf("0\nSECTION\n2\nENTITIES\n0\nLINE\n11\n1\n0\nTEXT\n1\nA\n0\nCIRCLE\n40\n1\n"
+                    "0\nMTEXT\n1\nB\n0\nPOINT\n0\nENDSEC\n0\nEOF\n"));
+    const auto classic = RunConvert(folder, {"plan.dxf"});
+    EXPECT_EQ(classic.exitStatus, 0);
+    EXPECT_EQ(classic.err,
+              "vernolak-convert: warning: plan.dxf: 1 line (LINE) not converted; --lines converts "
+              "it\n"
+              "vernolak-convert: warning: plan.dxf: 1 circle, arc or ellipse (CIRCLE, ARC, "
+              "ELLIPSE) not converted; --curves=TOLERANCE converts it\n"
+              "vernolak-convert: warning: plan.dxf: 1 point (POINT) not converted; --points "
+              "converts it\n"
+              "vernolak-convert: warning: plan.dxf: 2 texts (TEXT, MTEXT) not converted; --texts "
+              "converts them\n");
+    const auto all =
+        RunConvert(folder, {"-v", "--lines", "--curves=1", "--points", "--texts",
+                            "--columns=entity,text", "--no-separator-rows", "plan.dxf"});
+    EXPECT_EQ(all.exitStatus, 0);
+    EXPECT_EQ(all.err, "");
+    EXPECT_EQ(all.out,
+              "plan.csv: 9 rows, 0 polylines, 1 line, 1 point, 1 circle, arc or ellipse, "
+              "2 texts\n");
+    EXPECT_EQ(ReadBytes(folder / "plan.csv"),
+              Crlf("\"Entity\",\"TEXT\"\n\"LINE\",\"\"\n\"LINE\",\"\"\n\"TEXT\",\"A\"\n"
+                   "\"CIRCLE\",\"\"\n\"CIRCLE\",\"\"\n\"CIRCLE\",\"\"\n\"CIRCLE\",\"\"\n"
+                   "\"MTEXT\",\"B\"\n\"POINT\",\"\"\n"));
+}
+
 // A warning names the first ten blocks it is about and counts the rest.
 TEST(ConvertCli, BlockWarningsNameTenAndCountTheRest) {
     TempFolder folder;

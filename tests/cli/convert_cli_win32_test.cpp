@@ -141,5 +141,63 @@ TEST(ConvertCliWindows, AnOutputOrDrawingHeldByAnotherProgramIsRefusedAndKept) {
     EXPECT_EQ(ReadBytes(folder / "out.csv"), kConverted);
 }
 
+#ifndef SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+#define SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE 0x2
+#endif
+
+// Makes link a symbolic link to the relative path target: as Windows makes
+// one, or, under wine (whose links are the host's and whose own call makes
+// none), by the host's ln. False where neither can.
+bool MakeSymbolicLink(const std::string& link, const std::string& target) {
+    const std::wstring wideLink = Utf8Path(link).wstring();
+    ::CreateSymbolicLinkW(wideLink.c_str(), Utf8Path(target).wstring().c_str(),
+                          SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    if (Exists(link)) return true;
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+    if (unixName == nullptr) return false;
+    char* hostLink = unixName(wideLink.c_str());
+    if (hostLink == nullptr) return false;
+    std::wstring hostTarget = Utf8Path(target).wstring();
+    for (wchar_t& c : hostTarget) c = c == L'\\' ? L'/' : c;
+    std::wstring command = L"Z:\\bin\\ln -s " + hostTarget + L" " + Utf8Path(hostLink).wstring();
+    ::HeapFree(::GetProcessHeap(), 0, hostLink);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &process)) {
+        return false;
+    }
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    // The host's process is not one that wine can wait for.
+    for (int waited = 0; waited < 100 && !Exists(link); ++waited) ::Sleep(50);
+    return Exists(link);
+}
+
+// A CSV path that is a symbolic link keeps its link: the file it leads to
+// is replaced, through a temporary file beside it.
+TEST(ConvertCliWindows, ACsvThatIsASymbolicLinkKeepsItsLink) {
+    TempFolder folder;
+    WriteBytes(folder / "plan.dxf", kDrawing);
+    fs::create_directory(Utf8Path(folder / "real"));
+    WriteBytes(folder / "real\\out.csv", "older\r\n");
+    if (!MakeSymbolicLink(folder / "out.csv", "real\\out.csv")) {
+        GTEST_SKIP() << "no symbolic links on this system";
+    }
+    const auto result = RunConvert(folder, {"-o", "out", "plan.dxf"});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    // Had the link been replaced, its target would still hold the older CSV.
+    EXPECT_EQ(ReadBytes(folder / "real\\out.csv"), kConverted);
+    EXPECT_EQ(ReadBytes(folder / "out.csv"), kConverted);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Utf8Path(folder / "real"))) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u) << "no temporary file left beside the target";
+}
+
 }  // namespace
 }  // namespace vernolak

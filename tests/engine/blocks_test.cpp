@@ -3,20 +3,25 @@
 // counts that the classic reading gives for what it leaves out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "engine/conversion_run.h"
 #include "engine/drawing_warnings.h"
+#include "engine/expansion/block_names.h"
 #include "engine/geometry/bulge_arcs.h"
 #include "engine/geometry/nurbs_splines.h"
 #include "engine/geometry/transforms.h"
 #include "engine/reading/block_census.h"
+#include "engine/reading/drawing_entities.h"
+#include "engine/reading/input_lines.h"
 #include "test_files.h"
 
 namespace vernolak {
@@ -142,6 +147,32 @@ std::string Named(const char* prefix, int number) {
     std::string name = prefix;
     name += std::to_string(number);
     return name;
+}
+
+// The library's names match as the case-blind key has it: ASCII letters in
+// either case alike, the second byte of a double-byte character as it is
+// (0x83 0x61 and 0x83 0x41 are two characters); each kept as first written.
+TEST(BlockNames, NamesOfOneKeyAreOneName) {
+    const std::string alphabet = "aAbB\x83";
+    std::vector<std::string> all{""};
+    for (std::size_t at = 0; all[at].size() < 4; ++at) {
+        for (const char c : alphabet) all.push_back(all[at] + c);
+    }
+    BlockNames names;
+    std::map<std::string, std::pair<std::uint32_t, std::string>> firstOfKey;
+    for (const std::string& name : all) {
+        const std::uint32_t index = names.Add(name);
+        const auto [first, added] = firstOfKey.emplace(CaseBlindKey(name), std::pair{index, name});
+        SCOPED_TRACE(::testing::PrintToString(name));
+        EXPECT_EQ(index, first->second.first);
+        EXPECT_EQ(names[index], first->second.second);
+        EXPECT_EQ(BlockNames::KeyHash(name), BlockNames::KeyHash(first->second.second));
+    }
+    EXPECT_EQ(names.size(), firstOfKey.size());
+    for (const std::string& name : all) {
+        EXPECT_EQ(names.Find(name), firstOfKey.at(CaseBlindKey(name)).first);
+    }
+    EXPECT_EQ(names.Find("c"), BlockNames::kNone);
 }
 
 // Past the first few, the blocks of a warning are counted, not kept: each
@@ -306,6 +337,111 @@ TEST(OtherEntities, LinesAsOpenPolylinesOfTheirTwoEnds) {
     // it was.
     const Converted without = Convert(drawing, ConversionOptions());
     EXPECT_EQ(without.csv, Crlf(kHeader + "7,7,0\n" + kSeparator));
+}
+
+// A TEXT stands in its own plane like a 2D polyline, an MTEXT in world
+// coordinates; each is one row with its plain text, inside blocks too.
+TEST(OtherEntities, TextsAsPolylinesOfOneVertexWithTheirPlainText) {
+    const std::string text =
+        "0\nTEXT\n8\nT\n10\n1\n20\n2\n30\n3\n1\n%%c12 \"x\"\n210\n0\n220\n0\n230\n-1\n";
+    // The chunks (group 3) come before group 1; the point of the columns'
+    // part (after group 101) is no insertion point.
+    const std::string mtext =
+        "0\nMTEXT\n8\n0\n10\n4\n20\n5\n30\n6\n3\n{\\C1;Sp\n3\not}\\P1\n1\n2.3\n"
+        "101\nEmbedded Object\n10\n99\n20\n99\n";
+    const std::string drawing =
+        Drawing(Block("b", text + mtext), text + Insert("b", "10\n10\n20\n20\n50\n90\n"));
+    ConversionOptions options;
+    options.texts = true;
+    const Converted alone = Convert(drawing, options);
+    ASSERT_TRUE(alone.report.succeeded);
+    EXPECT_EQ(alone.csv, Crlf(kHeader + "1,2,3\n" + kSeparator));
+    EXPECT_EQ(alone.report.texts, 1u);
+    options.world = true;
+    options.blocks = true;
+    options.columns = {Column::Entity, Column::X,     Column::Y,    Column::Z,
+                       Column::Text,   Column::Layer, Column::Block};
+    const Converted placed = Convert(drawing, options);
+    ASSERT_TRUE(placed.report.succeeded);
+    const std::string empty = "\"\",\"\",\"\",\"\",\"\",\"\",\"\"\n";
+    EXPECT_EQ(placed.csv, Crlf("\"Entity\",\"X\",\"Y\",\"Z\",\"TEXT\",\"Layer\",\"Block\"\n"
+                               "\"TEXT\",-1,2,-3,\"\xC3\x98"
+                               "12 \"\"x\"\"\",\"T\",\"\"\n" +
+                               empty +
+                               "\"TEXT\",8,19,-3,\"\xC3\x98"
+                               "12 \"\"x\"\"\",\"T\",\"b\"\n" +
+                               empty + "\"MTEXT\",5,24,6,\"Spot 12.3\",\"0\",\"b\"\n" + empty));
+    // Other rows have an empty text field.
+    options.lines = true;
+    const Converted mixed = Convert(Drawing("", "0\nLINE\n10\n1\n11\n2\n" + text), options);
+    EXPECT_NE(mixed.csv.find("\"LINE\",1,0,0,\"\",\"0\",\"\"\r\n"), std::string::npos) << mixed.csv;
+}
+
+// A text of megabytes keeps its first kMostTextBytes, one on a line too long
+// to be kept loses that line; either is told. A text without a string is an
+// empty one. Its bytes, and the layers of texts and points, are decoded in
+// the drawing's code page.
+TEST(OtherEntities, TextsCutShortEmptyAndInTheDrawingsCodePage) {
+    std::string chunks;
+    for (int i = 0; i < 5000; ++i) {
+        chunks += "3\n" + std::string(249, static_cast<char>('a' + i % 26)) + "\n";
+    }
+    const std::string longLine(DxfLine::kLongLineBytes + 1, 'y');
+    const std::string entities =
+        "0\nMTEXT\n10\n1\n" + chunks + "1\nEND\n" + "0\nTEXT\n10\n2\n1\n" + longLine + "\n" +
+        "0\nTEXT\n10\n3\n" + "0\nTEXT\n8\n\xe9\n10\n4\n1\nCaf\xe9\n" + "0\nPOINT\n8\n\xe9\n10\n5\n";
+    ConversionOptions options;
+    options.texts = true;
+    options.points = true;
+    options.columns = {Column::X, Column::Text, Column::Layer};
+    options.separatorRows = false;
+    const Converted read = Convert(
+        Crlf("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_1252\n"
+             "0\nENDSEC\n") +
+            Drawing("", entities),
+        options);
+    ASSERT_TRUE(read.report.succeeded);
+    EXPECT_EQ(read.report.texts, 4u);
+    EXPECT_EQ(read.report.textsCut, 2u);
+    std::string kept;
+    for (int i = 0; i < 5000; ++i) kept += std::string(249, static_cast<char>('a' + i % 26));
+    kept.resize(kMostTextBytes);
+    EXPECT_EQ(read.csv, Crlf("\"X\",\"TEXT\",\"Layer\"\n1,\"" + kept +
+                             "\",\"0\"\n2,\"\",\"0\"\n3,\"\",\"0\"\n"
+                             "4,\"Caf\xC3\xA9\",\"\xC3\xA9\"\n5,\"\",\"\xC3\xA9\"\n"));
+    EXPECT_EQ(DrawingWarnings(read.report), std::vector<DrawingWarning>{DrawingWarning::TextsCut});
+}
+
+// What a drawing holds and the options leave out is counted alike by the
+// classic reading and the reading by entities, ENTITIES only.
+TEST(OtherEntities, KindsLeftOutAreCountedInEitherReading) {
+    const std::string kinds =
+        "0\nLINE\n0\nPOINT\n0\nCIRCLE\n0\nARC\n0\nELLIPSE\n0\nTEXT\n"
+        "0\nMTEXT\n0\nLINE\n";
+    const std::string drawing = Drawing(Block("b", kinds), kinds + Polyline(Vertex("1", "2")));
+    ConversionOptions world;
+    world.world = true;
+    for (const ConversionOptions& options : {ConversionOptions(), world}) {
+        const Converted read = Convert(drawing, options);
+        ASSERT_TRUE(read.report.succeeded);
+        EXPECT_EQ(read.csv, Crlf(kHeader + "1,2,0\n" + kSeparator));
+        EXPECT_EQ(read.report.linesSkipped, 2u);
+        EXPECT_EQ(read.report.pointsSkipped, 1u);
+        EXPECT_EQ(read.report.curvesSkipped, 3u);
+        EXPECT_EQ(read.report.textsSkipped, 2u);
+        EXPECT_EQ(DrawingWarnings(read.report),
+                  (std::vector<DrawingWarning>{
+                      DrawingWarning::LinesLeftOut, DrawingWarning::CurvesLeftOut,
+                      DrawingWarning::PointsLeftOut, DrawingWarning::TextsLeftOut}));
+    }
+    ConversionOptions all = world;
+    all.lines = all.points = all.texts = true;
+    all.curveTolerance = 0.1;
+    const Converted read = Convert(drawing, all);
+    EXPECT_EQ(read.report.linesSkipped + read.report.pointsSkipped + read.report.curvesSkipped +
+                  read.report.textsSkipped,
+              0u);
+    EXPECT_EQ(read.report.texts, 2u);
 }
 
 TEST(WorldCoordinates, TwoDimensionalPolylinesLeaveTheirOwnPlane) {
@@ -624,7 +760,7 @@ TEST(SplinePointsEnds, AnEndKnotRepeatedPastTheDegreeStillGivesTheCurvesEnd) {
 
 TEST(DrawingWarningNames, EveryWarningHasItsOwnName) {
     std::vector<std::string> names;
-    for (int w = 0; w <= static_cast<int>(DrawingWarning::UnreadableSplines); ++w) {
+    for (int w = 0; w <= static_cast<int>(DrawingWarning::UndecodableTexts); ++w) {
         names.emplace_back(DrawingWarningName(static_cast<DrawingWarning>(w)));
         EXPECT_NE(names.back(), "unknown");
     }
