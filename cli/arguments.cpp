@@ -225,6 +225,11 @@ constexpr Option kOptions[] = {
          }
          return ParseResult::Run;
      }},
+    {"", "--inserts", false,
+     [](Parsing& parsing, std::string_view) {
+         parsing.arguments.options.inserts = true;
+         return ParseResult::Run;
+     }},
     {"", "--max-rows", true,
      [](Parsing& parsing, std::string_view value) {
          parsing.arguments.options.maxRows = RowCount(value);
@@ -234,13 +239,16 @@ constexpr Option kOptions[] = {
     {"", "--columns", true,
      [](Parsing& parsing, std::string_view value) {
          std::string offending;
-         switch (ParseColumnList(value, parsing.arguments.options.columns, offending)) {
+         switch (ParseColumnList(value, parsing.arguments.options.columns,
+                                 parsing.arguments.options.attributeTags, offending)) {
              case ColumnListFault::None:
                  return ParseResult::Run;
              case ColumnListFault::Unknown:
                  return parsing.Refuse(Text::ColumnsUnknown, {offending});
              case ColumnListFault::Repeated:
                  return parsing.Refuse(Text::ColumnsRepeated, {offending});
+             case ColumnListFault::EmptyAttributeTag:
+                 return parsing.Refuse(Text::ColumnsEmptyAttributeTag, {offending});
              case ColumnListFault::NoRowColumn:
                  break;
          }

@@ -311,6 +311,9 @@ class Batch {
             if (options.texts) {
                 line += Format(language_, Text::VerboseTexts, {std::to_string(report.texts)});
             }
+            if (options.inserts) {
+                line += Format(language_, Text::VerboseInserts, {std::to_string(report.inserts)});
+            }
             if (report.bulges != 0) {
                 line += Format(language_, Text::VerboseBulges, {std::to_string(report.bulges)});
             }
@@ -418,6 +421,9 @@ class Batch {
                 return Format(language_, Text::WarningUndecodableTexts,
                               {name, std::to_string(report.decoding.undecodable),
                                CodePageName(report.codePage)});
+            case DrawingWarning::AttributedReferencesLeftOut:
+                return Format(language_, Text::WarningAttributedReferencesSkipped,
+                              {name, std::to_string(report.attributedReferencesSkipped)});
         }
         return {};
     }

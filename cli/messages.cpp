@@ -16,7 +16,7 @@ constexpr std::string_view kUsageEnglish =
     "usage: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [--lwpolyline]\n"
     "                        [--blocks] [--world] [--arcs=TOLERANCE] [--splines=TOLERANCE]\n"
     "                        [--lines] [--points] [--curves=TOLERANCE] [--texts]\n"
-    "                        [--max-rows=N]\n"
+    "                        [--inserts] [--max-rows=N]\n"
     "                        [--encoding=NAME] [--columns=LIST] [--field-separator=C]\n"
     "                        [--no-separator-rows] [--bom] [--layers=PATTERNS]\n"
     "                        [--exclude-layers=PATTERNS] [--space=model|paper]\n"
@@ -26,7 +26,7 @@ constexpr std::string_view kUsageJapanese =
     "使い方: vernolak-convert [--decimal-separator=C] [--line-ends=legacy|any] [--lwpolyline]\n"
     "                         [--blocks] [--world] [--arcs=TOLERANCE] [--splines=TOLERANCE]\n"
     "                         [--lines] [--points] [--curves=TOLERANCE] [--texts]\n"
-    "                         [--max-rows=N]\n"
+    "                         [--inserts] [--max-rows=N]\n"
     "                         [--encoding=NAME] [--columns=LIST] [--field-separator=C]\n"
     "                         [--no-separator-rows] [--bom] [--layers=PATTERNS]\n"
     "                         [--exclude-layers=PATTERNS] [--space=model|paper]\n"
@@ -88,8 +88,22 @@ constexpr std::string_view kHelpEnglish =
     "                         --blocks; the column text gives its string as plain\n"
     "                         text: formatting codes taken out, %%c %%d %%p as\n"
     "                         the signs, MTEXT paragraphs joined by a blank\n"
-    "  --max-rows=N           with --blocks, --arcs, --splines or --curves, refuse a\n"
-    "                         drawing whose CSV would hold more than N rows\n"
+    "  --inserts              also convert block references (INSERT), each into\n"
+    "                         a polyline of one vertex at its insertion point\n"
+    "                         (groups 10/20/30, in its own plane as for 2D\n"
+    "                         polylines, see --world); a multiple reference\n"
+    "                         (MINSERT) one per cell, rows outer, columns inner;\n"
+    "                         with --blocks, before its block's rows and in\n"
+    "                         blocks too. Their entity is INSERT, block their\n"
+    "                         block's name after the blocks that place them.\n"
+    "                         The column attr:TAG (in --columns, any number of\n"
+    "                         them) gives the value of the reference's attribute\n"
+    "                         TAG (ATTRIB, letter case aside; the first of a\n"
+    "                         tag), \"\" where it has none; the header names TAG.\n"
+    "                         --columns=attr:PNT,y,x,z,attr:CODE gives PNEZD\n"
+    "  --max-rows=N           with --blocks, --arcs, --splines, --curves or\n"
+    "                         --inserts, refuse a drawing whose CSV would hold\n"
+    "                         more than N rows\n"
     "                         (default 100000000), counted before anything is\n"
     "                         written\n"
     "  --encoding=NAME        read the drawing's names (layers, blocks) in the code\n"
@@ -108,7 +122,7 @@ constexpr std::string_view kHelpEnglish =
     "                         layer (in a block, layer 0 takes the layer of the\n"
     "                         reference that places it); handle: its handle;\n"
     "                         entity: POLYLINE, LWPOLYLINE, SPLINE, LINE, POINT,\n"
-    "                         CIRCLE, ARC, ELLIPSE, TEXT or MTEXT;\n"
+    "                         CIRCLE, ARC, ELLIPSE, TEXT, MTEXT or INSERT;\n"
     "                         polyline: its number from 1; vertex: the row's\n"
     "                         place in it from 1 (a closing row repeats 1);\n"
     "                         closed: 1 or 0;\n"
@@ -229,7 +243,20 @@ constexpr std::string_view kHelpJapanese =
     "                         （--blocks のときはブロック内の文字列も）。列 text に\n"
     "                         書式コードを除いた文字列を書きます（%%c %%d %%p は\n"
     "                         記号に、MTEXT の段落は空白1つでつなぎます）\n"
-    "  --max-rows=N           --blocks、--arcs、--splines、--curves のとき、CSVの行数が\n"
+    "  --inserts              ブロック参照（INSERT）も、挿入点（グループ10/20/30、\n"
+    "                         2Dポリラインと同じく自身の平面の座標、--world を\n"
+    "                         参照）の1点のポリラインとして書き出します。配列\n"
+    "                         挿入（MINSERT）はセルごとに、行を外側、列を内側の\n"
+    "                         順に書きます。--blocks のときはブロックの行の前に、\n"
+    "                         ブロック内の参照も書きます。entity は INSERT、\n"
+    "                         block は配置するブロック名に続く自身のブロック名\n"
+    "                         です。列 attr:TAG（--columns に何個でも）は参照の\n"
+    "                         属性（ATTRIB）TAG の値で、大文字小文字を区別せず、\n"
+    "                         同じタグは最初のものです。ないときは \"\" で、\n"
+    "                         見出しは TAG です。--columns=attr:PNT,y,x,z,attr:CODE\n"
+    "                         で PNEZD 形式になります\n"
+    "  --max-rows=N           --blocks、--arcs、--splines、--curves、--inserts のとき、\n"
+    "                         CSVの行数が\n"
     "                         Nを超える図面は変換しません（既定値は100000000）。\n"
     "                         書き出す前に数えます\n"
     "  --encoding=NAME        図面の名前（画層、ブロック）をコードページ NAME として\n"
@@ -247,7 +274,7 @@ constexpr std::string_view kHelpJapanese =
     "                         画層（ブロック内の画層0は、配置する参照の画層）、\n"
     "                         handle: ハンドル、entity: POLYLINE、LWPOLYLINE、\n"
     "                         SPLINE、LINE、POINT、CIRCLE、ARC、ELLIPSE、TEXT、\n"
-    "                         MTEXT、polyline: 1からのポリライン番号、\n"
+    "                         MTEXT、INSERT、polyline: 1からのポリライン番号、\n"
     "                         vertex: ポリライン内の1からの行番号（閉じる行は1）、\n"
     "                         closed: 1か0、block: --blocks のとき配置するブロック名を外側\n"
     "                         から / でつないだもの、space: model か paper。\n"
@@ -350,6 +377,9 @@ constexpr Entry kEntries[] = {
      "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text",
      "--columns には x、y、z、entity、polyline、vertex のいずれかが必要です。列は x, y, z, layer, "
      "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text です"},
+    {Text::ColumnsEmptyAttributeTag,
+     "--columns: {0} names no attribute; write its tag after attr:, as in attr:PNT",
+     "--columns: {0} には属性のタグがありません。attr:PNT のように attr: の後にタグを書いて下さい"},
     {Text::FieldSeparatorValue, "--field-separator takes , or ; or tab",
      "--field-separator には , か ; か tab を指定して下さい"},
     {Text::FieldSeparatorIsDecimal, "--field-separator and --decimal-separator cannot both be {0}",
@@ -486,6 +516,12 @@ constexpr Entry kEntries[] = {
      "another code page",
      "警告: {0}: 名前の中の{1}か所のバイト列はコードページ {2} の文字ではないため、U+FFFD に"
      "置き換えました。--encoding=NAME で別のコードページとして読み込めます"},
+    {Text::WarningAttributedReferencesSkipped,
+     "warning: {0}: {1} block {1|reference|references} with attributes (INSERT with ATTRIB) not "
+     "converted; --inserts converts {1|it|them}, {1|its|their} attribute values in "
+     "--columns=attr:TAG",
+     "警告: {0}: 属性付きのブロック参照（ATTRIB付きのINSERT）{1}個は変換していません。--inserts "
+     "で変換でき、属性の値は --columns=attr:TAG で書き出せます"},
     {Text::LayerListHeader, "Layer\tPolylines\tRows", "画層\tポリライン\t行"},
     {Text::LayerListDrawing, "{0}:", "{0}："},
 
@@ -500,6 +536,7 @@ constexpr Entry kEntries[] = {
     {Text::VerboseCurves, ", {0} {0|circle, arc or ellipse|circles, arcs and ellipses}",
      "、円・円弧・楕円{0}個"},
     {Text::VerboseTexts, ", {0} {0|text|texts}", "、文字列{0}個"},
+    {Text::VerboseInserts, ", {0} {0|insert|inserts}", "、挿入したブロック参照{0}個"},
 
     {Text::InterruptedUnchanged, "interrupted: {0} not converted, {1} left as it was",
      "中断しました: {0} は変換していません。{1} は元のままです"},

@@ -30,6 +30,7 @@ enum class Text {
     ColumnsUnknown,
     ColumnsRepeated,
     ColumnsNoRowColumn,
+    ColumnsEmptyAttributeTag,
     FieldSeparatorValue,
     FieldSeparatorIsDecimal,
     LayerPatternsEmpty,
@@ -82,6 +83,7 @@ enum class Text {
     WarningLayersKept,
     WarningFilterKeptNothing,
     WarningUndecodableTexts,
+    WarningAttributedReferencesSkipped,
     // The layer list.
     LayerListHeader,
     LayerListDrawing,
@@ -95,6 +97,7 @@ enum class Text {
     VerbosePoints,
     VerboseCurves,
     VerboseTexts,
+    VerboseInserts,
     // Interruption.
     InterruptedUnchanged,     // an older CSV of that name is kept
     InterruptedNotWritten,    // no CSV of that name, and none made

@@ -83,7 +83,17 @@ struct ConversionOptions {
     //   like a 2D polyline's, an MTEXT's in world coordinates), its plain
     //   text in the column text.
     bool texts = false;
-    // With blocks, arcs, splines or curves: a drawing whose CSV would hold more rows
+    // Block references: inserts writes each INSERT as a polyline of one
+    // vertex at its insertion point (10/20/30 in its own plane, to world
+    // coordinates with world, placed as the reference is inside blocks), a
+    // multiple reference one such polyline per cell, rows outer and columns
+    // inner, before the rows of its block with blocks. attributeTags: the
+    // tag of each Attribute column of columns, in order, as the user gave
+    // it; the ATTRIBs after a reference give their values (the first of a
+    // tag, compared case-blind), and only those of these tags are kept.
+    bool inserts = false;
+    std::vector<std::string> attributeTags = {};
+    // With blocks, arcs, splines, curves or inserts: a drawing whose CSV would hold more rows
     // (separator rows included) is refused (ConversionStep::RowLimit), each
     // entity's rows counted before any of them is written.
     std::uint64_t maxRows = kDefaultMaxRows;
@@ -242,6 +252,12 @@ struct ConversionReport {
     std::uint64_t texts = 0;
     std::uint64_t textsSkipped = 0;
     std::uint64_t textsCut = 0;
+    // With inserts: INSERT entities of ENTITIES written as rows (a multiple
+    // reference once, whatever its cells); without it and without blocks,
+    // those of ENTITIES that carry attributes (ATTRIBs after them), left
+    // out.
+    std::uint64_t inserts = 0;
+    std::uint64_t attributedReferencesSkipped = 0;
 
     // The layers of the drawing (those of its LAYER table, then any others
     // its entities name), each once, in that order, with what the run wrote

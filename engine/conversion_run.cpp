@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/drawing_reading.h"
@@ -189,6 +190,7 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
                    BlockCensus& census) {
     bool ReadNext = true;
     bool AwaitReferenceName = false;  // an INSERT's group 2 names its block
+    bool AwaitAttribute = false;      // the entity after an INSERT may be its ATTRIB
     bool AwaitFirstVertex = false;
     bool PolylineClosed = false;
     Vertex FirstVertex;
@@ -211,6 +213,7 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
             continue;
         }
         AwaitReferenceName = false;
+        const bool afterReference = std::exchange(AwaitAttribute, false);
 
         // A value of exactly VERTEX, by far the most frequent, contains none
         // of the other keywords: its answers are known without the searches.
@@ -269,6 +272,9 @@ void RunEntityLoop(DxfInput& input, CsvOutput& output, DxfLine& CodeLine, DxfLin
             ++report.textsSkipped;
         } else if (NamesEntity(ValueLine, "INSERT")) {
             AwaitReferenceName = !ValueLine.IsLong();
+            AwaitAttribute = true;
+        } else if (afterReference && NamesEntity(ValueLine, "ATTRIB")) {
+            ++report.attributedReferencesSkipped;
         }
     }
 }

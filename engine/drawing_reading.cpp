@@ -65,6 +65,43 @@ class EntitySink {
     ~EntitySink() = default;
 };
 
+// The ATTRIBs that follow a reference (the cursor at the group-0 pair after
+// it) and the SEQEND that ends them: whether any came, and the values of the
+// options' attribute tags when the run writes references, the first ATTRIB
+// of a tag giving it. Only those values are kept, however many ATTRIBs
+// come. False at the end of the input.
+bool ReadReferenceAttributes(PairCursor& cursor, InsertData& insert,
+                             const ConversionOptions& options, ConversionReport& report) {
+    const std::vector<std::string>& tags = options.attributeTags;
+    const bool keeps = options.inserts && !tags.empty();
+    if (keeps) insert.attributes.assign(tags.size(), std::string());
+    std::vector<bool> found(keeps ? tags.size() : 0, false);
+    bool more = true;
+    while (more && cursor.code() == 0 && NamesEntity(cursor.value(), "ATTRIB")) {
+        insert.attributed = true;
+        if (!keeps) {
+            more = SkipEntity(cursor);
+            continue;
+        }
+        AttributeData attribute;
+        more = ReadAttributeData(cursor, attribute);
+        // The tag is only compared: what it holds that does not decode is
+        // no concern of the CSV's.
+        DecodeStats unused;
+        const std::string tag = DecodeDrawingText(attribute.tag, report.codePage, unused);
+        for (std::size_t i = 0; i < tags.size(); ++i) {
+            if (found[i] || !SameAttributeTag(tags[i], tag)) continue;
+            found[i] = true;
+            insert.attributes[i] = DrawingText(attribute.value, report);
+            break;
+        }
+    }
+    if (insert.attributed && more && cursor.code() == 0 && NamesEntity(cursor.value(), "SEQEND")) {
+        more = SkipEntity(cursor);
+    }
+    return more;
+}
+
 bool HasBulge(const VertexData& vertex) {
     return vertex.bulge != 0.0 && vertex.bulge == vertex.bulge;
 }
@@ -132,6 +169,7 @@ bool ReadSectionEntities(PairCursor& cursor, EntitySink& sink, const ConversionO
             InsertData insert;
             more = ReadInsertData(cursor, insert);
             DecodeEntityWords(insert.words, report);
+            if (more) more = ReadReferenceAttributes(cursor, insert, options, report);
             sink.AddInsert(insert);
         } else if (NamesEntity(name, "SPLINE")) {
             if (options.splineTolerance > 0.0) {
@@ -342,22 +380,35 @@ class EntitiesSink final : public EntitySink {
     }
     void SkipLightweightPolyline() override { ++report_.lightweightPolylinesSkipped; }
     void AddInsert(const InsertData& insert) override {
+        const ConversionOptions& options = rows_.options();
         if (library_ == nullptr) {
+            // What is left out of a reference is told: its point and
+            // attributes without inserts, what its block holds without
+            // blocks.
+            if (options.inserts) {
+                AddReferenceRows(insert);
+            } else if (insert.attributed) {
+                ++report_.attributedReferencesSkipped;
+            }
             if (!insert.nameTooLong && census_.WouldWrite(insert.name)) {
                 ++report_.blockReferencesSkipped;
             }
             return;
         }
-        const SpaceFilter space = rows_.options().space;
+        const SpaceFilter space = options.space;
         if (space != SpaceFilter::Both &&
             insert.words.paperSpace != (space == SpaceFilter::Paper)) {
             return;
+        }
+        if (options.inserts && rows_.Keeps(insert.words.layer, insert.words.paperSpace)) {
+            ++report_.inserts;
         }
         const BlockReference reference = library_->Resolve(insert, report_);
         rows_.Reserve(library_->CountRows(reference, insert.words, report_));
         ++report_.blockReferences;
         const ExpandedRows::Prepaid prepaid(rows_);
-        library_->WriteRows(reference, insert.words, rows_, input_);
+        library_->WriteRows(reference, insert.words, insert.nameTooLong ? "..." : insert.name,
+                            insert.attributes, rows_, input_);
     }
     void AddSpline(SplineData&& spline, const EntityWords& words) override {
         const SplineForm form = ClassifyAndCount(spline, report_);
@@ -414,6 +465,27 @@ class EntitiesSink final : public EntitySink {
     void SkipText() override { ++report_.textsSkipped; }
 
   private:
+    // A reference of ENTITIES where no block is expanded: its own rows only.
+    void AddReferenceRows(const InsertData& insert) {
+        words_ = insert.words;
+        if (!rows_.Keeps(words_.layer, words_.paperSpace)) return;
+        rows_.Reserve(ReferenceRowCount(insert.columns, insert.rows));
+        referencePath_ = DrawingText(insert.nameTooLong ? "..." : insert.name, report_);
+        attributes_ = insert.attributes;
+        RowWords row;
+        row.entity = &words_;
+        row.layer = words_.layer;
+        row.blockPath = referencePath_;
+        row.kind = EntityKind::Insert;
+        row.paperSpace = words_.paperSpace;
+        row.attributes = &attributes_;
+        rows_.Begin(row);
+        const ExpandedRows::Prepaid prepaid(rows_);
+        WriteReferenceRows(rows_, insert.placement, insert.columns, insert.rows,
+                           insert.columnSpacing, insert.rowSpacing, kIdentity, input_);
+        ++report_.inserts;
+    }
+
     // The entity whose words are in words_ is about to write its rows:
     // false when the filter leaves it out.
     bool Begin(EntityKind kind, bool closed, const CurveShape* curve = nullptr,
@@ -439,6 +511,8 @@ class EntitiesSink final : public EntitySink {
     DxfInput& input_;
     PolylineShape shape_;
     EntityWords words_;
+    std::string referencePath_;
+    std::vector<std::string> attributes_;
     std::optional<PolylineRows> polyline_;
 };
 
@@ -447,7 +521,7 @@ class EntitiesSink final : public EntitySink {
 bool ReadsDrawingAsItComes(const ConversionOptions& options) {
     return options.blocks || options.world || options.arcTolerance > 0.0 ||
            options.splineTolerance > 0.0 || options.lines || options.points ||
-           options.curveTolerance > 0.0 || options.texts;
+           options.curveTolerance > 0.0 || options.texts || options.inserts;
 }
 
 void ReadDrawingAsItComes(DxfInput& input, CsvOutput& output, const ConversionOptions& options,

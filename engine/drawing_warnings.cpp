@@ -21,6 +21,9 @@ std::vector<DrawingWarning> DrawingWarnings(const ConversionReport& report) {
         warnings.push_back(DrawingWarning::BlockReferencesLeftOut);
     }
     if (report.splinesSkipped != 0) warnings.push_back(DrawingWarning::SplinesLeftOut);
+    if (report.attributedReferencesSkipped != 0) {
+        warnings.push_back(DrawingWarning::AttributedReferencesLeftOut);
+    }
     if (!report.missingBlocks.empty()) warnings.push_back(DrawingWarning::MissingBlocks);
     if (!report.selfContainingBlocks.empty()) {
         warnings.push_back(DrawingWarning::SelfContainingBlocks);
@@ -86,6 +89,8 @@ const char* DrawingWarningName(DrawingWarning warning) {
             return "filter-kept-nothing";
         case DrawingWarning::UndecodableTexts:
             return "undecodable-texts";
+        case DrawingWarning::AttributedReferencesLeftOut:
+            return "attributed-references-left-out";
     }
     return "unknown";
 }

@@ -32,6 +32,8 @@ enum class DrawingWarning {
     LayersKept,                   // a layer filter: the layers found and how many it kept
     FilterKeptNothing,            // a filter under which no row was written
     UndecodableTexts,             // names with bytes that are no character of the code page
+    // Entities beyond polylines and splines that the options leave out.
+    AttributedReferencesLeftOut,  // INSERTs with attributes, without --inserts
 };
 
 // The warnings of a report, most telling first. A DWG or binary DXF file

@@ -31,10 +31,12 @@ char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 }  // namespace
 
 std::string_view ColumnName(Column column) {
+    if (column == Column::Attribute) return "attr";
     return kColumnNames[static_cast<std::size_t>(column)].name;
 }
 
 std::string_view ColumnTitle(Column column) {
+    if (column == Column::Attribute) return "";
     return kColumnNames[static_cast<std::size_t>(column)].title;
 }
 
@@ -74,15 +76,53 @@ void ForEachItem(std::string_view text, Take&& take) {
 
 }  // namespace
 
+bool SameAttributeTag(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
 ColumnListFault ParseColumnList(std::string_view text, std::vector<Column>& columns,
                                 std::string& offending) {
+    std::vector<std::string> attributeTags;
+    const ColumnListFault fault = ParseColumnList(text, columns, attributeTags, offending);
+    if (fault != ColumnListFault::None || attributeTags.empty()) return fault;
     columns.clear();
+    offending = "attr:" + attributeTags.front();
+    return ColumnListFault::Unknown;
+}
+
+ColumnListFault ParseColumnList(std::string_view text, std::vector<Column>& columns,
+                                std::vector<std::string>& attributeTags, std::string& offending) {
+    columns.clear();
+    attributeTags.clear();
     ColumnListFault fault = ColumnListFault::None;
     bool seen[kColumnCount] = {};
     bool rowColumn = false;
     ForEachItem(text, [&](std::string_view name) {
         if (fault != ColumnListFault::None) return;
         if (name.empty() && TrimBlanks(text).empty()) return;
+        constexpr std::string_view kAttributePrefix = "attr:";
+        if (name.size() >= kAttributePrefix.size() &&
+            SameAttributeTag(name.substr(0, kAttributePrefix.size()), kAttributePrefix)) {
+            const std::string_view tag = TrimBlanks(name.substr(kAttributePrefix.size()));
+            if (tag.empty()) {
+                fault = ColumnListFault::EmptyAttributeTag;
+                offending = name;
+                return;
+            }
+            for (const std::string& known : attributeTags) {
+                if (!SameAttributeTag(known, tag)) continue;
+                fault = ColumnListFault::Repeated;
+                offending = name;
+                return;
+            }
+            attributeTags.emplace_back(tag);
+            columns.push_back(Column::Attribute);
+            return;
+        }
         Column column;
         if (!ColumnOfName(name, column)) {
             fault = ColumnListFault::Unknown;
@@ -101,7 +141,10 @@ ColumnListFault ParseColumnList(std::string_view text, std::vector<Column>& colu
                     column == Column::Vertex;
     });
     if (fault == ColumnListFault::None && !rowColumn) fault = ColumnListFault::NoRowColumn;
-    if (fault != ColumnListFault::None) columns.clear();
+    if (fault != ColumnListFault::None) {
+        columns.clear();
+        attributeTags.clear();
+    }
     return fault;
 }
 
@@ -135,6 +178,8 @@ std::string_view EntityKindName(EntityKind kind) {
             return "TEXT";
         case EntityKind::MText:
             return "MTEXT";
+        case EntityKind::Insert:
+            return "INSERT";
     }
     return "POLYLINE";
 }

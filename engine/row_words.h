@@ -30,7 +30,11 @@ enum class Column : std::uint8_t {
     CenterY,
     CenterZ,
     Text,
+    // An attribute value of a block reference (attr:TAG): not among the
+    // named columns; the options' attribute tags say which, in order.
+    Attribute,
 };
+// The columns that have a name of their own (Attribute is none of them).
 inline constexpr std::size_t kColumnCount = 15;
 
 // The kinds of entity that write rows.
@@ -45,6 +49,7 @@ enum class EntityKind : std::uint8_t {
     Ellipse,
     Text,
     MText,
+    Insert,
 };
 
 // The spaces an entity may stand in; Both keeps every entity (a filter).
@@ -76,6 +81,9 @@ struct RowWords {
     double center[3] = {0.0, 0.0, 0.0};
     // The plain text of a TEXT or MTEXT, on its row; empty on other rows.
     std::string_view text = {};
+    // The attribute values of a block reference, one per attribute column
+    // in order (empty where it has none of that tag); null on other rows.
+    const std::vector<std::string>* attributes = nullptr;
 };
 
 // The name a column takes on the command line ("layer") and in the CSV's
@@ -88,23 +96,34 @@ bool ColumnOfName(std::string_view name, Column& column);
 // What is wrong with a list of column names.
 enum class ColumnListFault : std::uint8_t {
     None,
-    Unknown,      // a name that is no column (in offending)
-    Repeated,     // a column named twice (in offending)
-    NoRowColumn,  // empty, or none of x, y, z, entity, polyline, vertex: its
-                  // rows could look like separator rows
+    Unknown,            // a name that is no column (in offending)
+    Repeated,           // a column named twice (in offending)
+    NoRowColumn,        // empty, or none of x, y, z, entity, polyline, vertex: its
+                        // rows could look like separator rows
+    EmptyAttributeTag,  // attr: with no tag after it
 };
 
 // The columns of a comma-separated list of names (blanks around them and
-// letter case do not matter).
+// letter case do not matter). "attr:TAG" (the prefix in any letter case) is
+// an Attribute column, its tag as given (blanks around it dropped) added to
+// attributeTags; a tag named twice, in any letter case, is a repeated
+// column. The overload without attributeTags refuses attribute columns as
+// unknown.
+ColumnListFault ParseColumnList(std::string_view text, std::vector<Column>& columns,
+                                std::vector<std::string>& attributeTags, std::string& offending);
 ColumnListFault ParseColumnList(std::string_view text, std::vector<Column>& columns,
                                 std::string& offending);
+
+// Whether two attribute tags are the same: ASCII letters compared
+// case-blind, every other byte as it is (UTF-8 texts).
+bool SameAttributeTag(std::string_view a, std::string_view b);
 
 // The patterns of a comma-separated list, blanks around each dropped, empty
 // ones left out.
 std::vector<std::string> SplitLayerPatterns(std::string_view text);
 
 // "POLYLINE", "LWPOLYLINE", "SPLINE", "LINE", "POINT", "CIRCLE", "ARC",
-// "ELLIPSE", "TEXT" or "MTEXT".
+// "ELLIPSE", "TEXT", "MTEXT" or "INSERT".
 std::string_view EntityKindName(EntityKind kind);
 
 }  // namespace vernolak

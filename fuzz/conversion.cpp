@@ -142,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.points = size % 17 != 0;
     options.curveTolerance = size % 19 == 0 ? 1e-6 : 0.01;
     options.texts = size % 23 != 0;
+    options.inserts = size % 29 != 0;
     options.maxRows = 20000;
     const std::string older = ReadAll(folder / "out.csv");
     // The drawing's own code page, or each of the others in turn.
@@ -176,6 +177,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < vernolak::kColumnCount; ++i) {
         words.columns.push_back(static_cast<vernolak::Column>((i + size) % vernolak::kColumnCount));
     }
+    // Block references with attribute columns, of tags that any letter case
+    // of the dictionary's may match.
+    words.inserts = size % 3 != 0;
+    for (const char* tag : {"PNT", "code", "Z"}) {
+        words.columns.insert(words.columns.begin() + static_cast<std::ptrdiff_t>(size % 4),
+                             vernolak::Column::Attribute);
+        words.attributeTags.emplace_back(tag);
+    }
     words.fieldSeparator = size % 3 == 0 ? '\t' : ';';
     words.separatorRows = size % 4 != 0;
     if (size % 5 == 0) words.layers = {"*0*", "?*A"};
@@ -198,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t end = csv.find("\r\n", at);
         Check(end != std::string::npos, "every row ends with CR LF");
         Check(FieldCount(std::string_view(csv).substr(at, end - at), words.fieldSeparator) ==
-                  static_cast<int>(vernolak::kColumnCount),
+                  static_cast<int>(words.columns.size()),
               "every row has a field per column");
         at = end + 2;
     }

@@ -10,7 +10,11 @@
 namespace vernolak {
 
 BlockLibrary::BlockLibrary(const ConversionOptions& options)
-    : options_(options), keepsWords_(UsesRowWords(options)), filter_(options), words_(1) {}
+    : options_(options),
+      keepsWords_(UsesRowWords(options)),
+      filter_(options),
+      words_(1),
+      attributes_(1) {}
 
 std::uint32_t BlockLibrary::KeepWords(const EntityWords& words) {
     if (!keepsWords_) return 0;
@@ -180,6 +184,11 @@ void BlockLibrary::AddInsert(const InsertData& insert) {
         unusualReferences_.push_back(reference);
         stored.unusual = static_cast<std::uint32_t>(unusualReferences_.size());
     }
+    if (!insert.attributes.empty()) {
+        attributesOfReference_.emplace(static_cast<std::uint32_t>(references_.size()),
+                                       static_cast<std::uint32_t>(attributes_.size()));
+        attributes_.push_back(insert.attributes);
+    }
     AddItem(Kind::Reference, references_.size());
     references_.push_back(stored);
 }
@@ -192,6 +201,10 @@ BlockReference BlockLibrary::ReferenceAt(std::uint32_t index) const {
     reference.name = stored.name;
     reference.block = stored.block;
     reference.words = stored.words;
+    if (!attributesOfReference_.empty()) {
+        const auto found = attributesOfReference_.find(index);
+        reference.attributes = found != attributesOfReference_.end() ? found->second : 0;
+    }
     return reference;
 }
 
@@ -348,26 +361,34 @@ std::uint64_t BlockLibrary::CountRows(const BlockReference& reference, const Ent
 }
 
 void BlockLibrary::WriteRows(const BlockReference& reference, const EntityWords& placing,
+                             std::string_view name, const std::vector<std::string>& attributes,
                              ExpandedRows& rows, DxfInput& input) {
     std::string blockPath;
-    const Placing outer{placing.layer, placing.paperSpace, &blockPath};
+    const Placing outer{placing.layer, placing.paperSpace, &blockPath, 0, &attributes, name};
     WriteRows(reference, 1, AffineMap{}, outer, rows, input);
+}
+
+std::uint64_t BlockLibrary::ReferenceRows(const BlockReference& reference, std::string_view layer) {
+    if (!options_.inserts || !KeepsLayer(layer)) return 0;
+    return vernolak::ReferenceRowCount(reference.columns, reference.rows);
 }
 
 std::uint64_t BlockLibrary::CountRows(const BlockReference& reference, int depth,
                                       std::string_view layer, int stretch,
                                       ConversionReport& report) {
+    // A reference too deeply nested writes nothing, not even its own rows.
+    const std::uint64_t own = depth > kMostBlockNesting ? 0 : ReferenceRows(reference, layer);
     if (reference.block < 0) {
         // A reference of ENTITIES to a name that no block has was noted as
         // it was resolved.
         if (reference.name != BlockNames::kNone) NoteMissing(names_[reference.name], report);
-        return 0;
+        return own;
     }
     const Block& block = blocks_[static_cast<std::size_t>(reference.block)];
     if (block.containsItself) {
         Note(notedSelfContaining_, report.selfContainingBlocks, report.selfContainingBlockCount,
              block.name);
-        return 0;
+        return own;
     }
     if (depth > kMostBlockNesting) {
         Note(notedTooDeep_, report.blocksNestedTooDeep, report.blocksNestedTooDeepCount,
@@ -377,8 +398,9 @@ std::uint64_t BlockLibrary::CountRows(const BlockReference& reference, int depth
     // A count that is missing, 0 or negative counts as 1.
     const auto cells = [](std::int32_t n) { return n > 1 ? static_cast<std::uint64_t>(n) : 1u; };
     const int inner = NestedStretch(stretch, StretchExponent(reference.placement));
-    return SaturatingMultiply(SaturatingMultiply(cells(reference.columns), cells(reference.rows)),
-                              CountBlockRows(reference.block, depth, layer, inner, report));
+    return SaturatingAdd(
+        own, SaturatingMultiply(SaturatingMultiply(cells(reference.columns), cells(reference.rows)),
+                                CountBlockRows(reference.block, depth, layer, inner, report)));
 }
 
 std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth, std::string_view layer,
@@ -457,7 +479,10 @@ std::uint64_t BlockLibrary::CountBlockRows(std::int32_t block, int depth, std::s
 
 void BlockLibrary::WriteRows(const BlockReference& reference, int depth, const AffineMap& outer,
                              const Placing& outerPlacing, ExpandedRows& rows, DxfInput& input) {
-    if (reference.block < 0 || depth > kMostBlockNesting) return;
+    if (depth > kMostBlockNesting) return;
+    // The reference's own rows go before those of its block.
+    WriteReferenceRows(reference, outer, outerPlacing, rows, input);
+    if (reference.block < 0) return;
     const Block& block = blocks_[static_cast<std::size_t>(reference.block)];
     Placing placing = outerPlacing;
     placing.stretch = NestedStretch(outerPlacing.stretch, StretchExponent(reference.placement));
@@ -486,6 +511,33 @@ void BlockLibrary::WriteRows(const BlockReference& reference, int depth, const A
         }
     }
     path.resize(pathBefore);
+}
+
+void BlockLibrary::WriteReferenceRows(const BlockReference& reference, const AffineMap& outer,
+                                      const Placing& placing, ExpandedRows& rows, DxfInput& input) {
+    if (ReferenceRows(reference, placing.layer) == 0) return;
+    std::string referencePath;
+    if (keepsWords_) {
+        referencePath = *placing.blockPath;
+        if (!referencePath.empty()) referencePath += '/';
+        // The name as the library keeps it, the same as the rows of its
+        // block take; a reference of ENTITIES to a name that no block has
+        // gives it as written.
+        const std::string_view name =
+            reference.name != BlockNames::kNone ? names_[reference.name] : placing.referenceName;
+        referencePath += DrawingText(name, rows.report());
+        RowWords row;
+        row.entity = &words_[reference.words];
+        row.layer = placing.layer;
+        row.blockPath = referencePath;
+        row.kind = EntityKind::Insert;
+        row.paperSpace = placing.paperSpace;
+        row.attributes =
+            placing.attributes != nullptr ? placing.attributes : &attributes_[reference.attributes];
+        rows.Begin(row);
+    }
+    vernolak::WriteReferenceRows(rows, reference.placement, reference.columns, reference.rows,
+                                 reference.columnSpacing, reference.rowSpacing, outer, input);
 }
 
 std::span<const BlockLibrary::Item> BlockLibrary::WritingItems(std::int32_t block, int depth,
@@ -619,8 +671,12 @@ void BlockLibrary::WriteBlockRows(std::int32_t block, int depth, const AffineMap
             }
             case Kind::Reference: {
                 const BlockReference reference = ReferenceAt(item.index);
-                const Placing inner{LayerOf(reference.words, placing.layer), placing.paperSpace,
-                                    placing.blockPath, placing.stretch};
+                const Placing inner{LayerOf(reference.words, placing.layer),
+                                    placing.paperSpace,
+                                    placing.blockPath,
+                                    placing.stretch,
+                                    nullptr,
+                                    {}};
                 WriteRows(reference, depth + 1, placement, inner, rows, input);
                 break;
             }

@@ -33,7 +33,8 @@ struct BlockReference {
     InsertPlacement placement;
     std::int32_t columns = 1, rows = 1;
     double columnSpacing = 0.0, rowSpacing = 0.0;
-    std::uint32_t words = 0;  // index into the library's entity words
+    std::uint32_t words = 0;       // index into the library's entity words
+    std::uint32_t attributes = 0;  // index into the library's attribute values
 };
 
 class BlockLibrary {
@@ -74,9 +75,11 @@ class BlockLibrary {
     std::uint64_t CountRows(const BlockReference& reference, const EntityWords& placing,
                             ConversionReport& report);
 
-    // Writes the rows of that reference (its rows counted first).
-    void WriteRows(const BlockReference& reference, const EntityWords& placing, ExpandedRows& rows,
-                   DxfInput& input);
+    // Writes the rows of that reference (its rows counted first); its name
+    // is as written and its attribute values are those read after it.
+    void WriteRows(const BlockReference& reference, const EntityWords& placing,
+                   std::string_view name, const std::vector<std::string>& attributes,
+                   ExpandedRows& rows, DxfInput& input);
 
   private:
     enum class Kind : std::uint8_t { Polyline, Spline, Reference, Line, Point, Curve, Text };
@@ -122,6 +125,9 @@ class BlockLibrary {
         bool paperSpace = false;
         std::string* blockPath = nullptr;
         int stretch = 0;
+        // Of a reference of ENTITIES, which the library does not keep.
+        const std::vector<std::string>* attributes = nullptr;
+        std::string_view referenceName;
     };
     // (block, depth, layer taken on, stretch) -> a count or the writing
     // items. The stretch changes the count of a block with arcs or splines
@@ -175,6 +181,11 @@ class BlockLibrary {
                    const Placing& placing, ExpandedRows& rows, DxfInput& input);
     void WriteBlockRows(std::int32_t block, int depth, const AffineMap& placement,
                         const Placing& placing, ExpandedRows& rows, DxfInput& input);
+    // The rows of the reference itself with inserts (none when the filter
+    // leaves its layer out).
+    std::uint64_t ReferenceRows(const BlockReference& reference, std::string_view layer);
+    void WriteReferenceRows(const BlockReference& reference, const AffineMap& outer,
+                            const Placing& placing, ExpandedRows& rows, DxfInput& input);
     // The items of a block placed at depth that write rows: a block read
     // again and again is walked over these only, so that references that
     // write nothing cost nothing however many there are.
@@ -210,6 +221,11 @@ class BlockLibrary {
     std::vector<StoredText> texts_;
     std::vector<StoredReference> references_;
     std::vector<BlockReference> unusualReferences_;
+    // The attribute values of references, those of the run's tags only
+    // ([0]: none), and of each reference that has them, its entry: kept
+    // only when the run writes attribute columns.
+    std::vector<std::vector<std::string>> attributes_;
+    std::unordered_map<std::uint32_t, std::uint32_t> attributesOfReference_;
     BlockNames names_;                       // of blocks and of their references
     std::vector<std::int32_t> blockOfName_;  // per name: its first block, or -1
     std::int32_t current_ = -1;              // the block being read

@@ -1,5 +1,6 @@
 #include "engine/expansion/expanded_rows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -14,7 +15,7 @@ ExpandedRows::ExpandedRows(CsvOutput& output, ConversionReport& report,
       report_(report),
       options_(options),
       limited_(options.blocks || options.arcTolerance > 0.0 || options.splineTolerance > 0.0 ||
-               options.curveTolerance > 0.0) {}
+               options.curveTolerance > 0.0 || options.inserts) {}
 
 void ExpandedRows::Reserve(std::uint64_t count) {
     if (prepaid_ || !limited_) return;
@@ -179,6 +180,29 @@ void WriteTextRows(ExpandedRows& rows, const TextData& text, const AffineMap& pl
     }
     rows.WriteVertex(Apply(placement, location));
     rows.WriteSeparator();
+}
+
+std::uint64_t ReferenceRowCount(std::int32_t columns, std::int32_t rows) {
+    const auto cells = [](std::int32_t n) { return n > 1 ? static_cast<std::uint64_t>(n) : 1u; };
+    return SaturatingMultiply(SaturatingMultiply(cells(columns), cells(rows)), kPointRows);
+}
+
+void WriteReferenceRows(ExpandedRows& rows, InsertPlacement reference, std::int32_t columns,
+                        std::int32_t rowCount, double columnSpacing, double rowSpacing,
+                        const AffineMap& placement, const DxfInput& input) {
+    const AffineMap toWorld =
+        rows.options().world ? ArbitraryAxisMap(reference.extrusion) : AffineMap{};
+    std::uint64_t cells = 0;
+    for (std::int32_t row = 0; row < std::max(rowCount, 1); ++row) {
+        for (std::int32_t column = 0; column < std::max(columns, 1); ++column) {
+            // A reference of many cells is stopped soon when the caller asks.
+            if ((++cells & 0xFFF) == 0) input.ThrowIfCancelled();
+            reference.cellX = column * columnSpacing;
+            reference.cellY = row * rowSpacing;
+            rows.WriteVertex(Apply(placement, Apply(toWorld, CellInsertion(reference))));
+            rows.WriteSeparator();
+        }
+    }
 }
 
 namespace {

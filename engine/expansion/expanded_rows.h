@@ -140,6 +140,17 @@ void WritePointRows(ExpandedRows& rows, Point3 location, const AffineMap& placem
 inline constexpr std::uint64_t kTextRows = 2;
 void WriteTextRows(ExpandedRows& rows, const TextData& text, const AffineMap& placement);
 
+// The rows of a block reference: for each cell, rows outer and columns
+// inner, a polyline of one vertex at the cell's insertion point (see
+// CellInsertion; counts below 1 count as 1), in the reference's own plane,
+// to world coordinates with the world option, then through placement; input
+// is asked now and then whether the caller has stopped the run (rows
+// already reserved).
+std::uint64_t ReferenceRowCount(std::int32_t columns, std::int32_t rows);
+void WriteReferenceRows(ExpandedRows& rows, InsertPlacement reference, std::int32_t columns,
+                        std::int32_t rowCount, double columnSpacing, double rowSpacing,
+                        const AffineMap& placement, const DxfInput& input);
+
 // The rows of a CIRCLE, ARC or ELLIPSE: its points along the curve within
 // tolerance (the first point again for a whole circle or ellipse), then the
 // separator row; nothing for one that makes no curve. With the world option

@@ -87,12 +87,31 @@ int StretchExponent(const InsertPlacement& placement) {
     return fraction == 0.5 ? exponent - 1 : exponent;
 }
 
-AffineMap InsertMap(const InsertPlacement& placement) {
+namespace {
+
+struct Turn {
+    double c, s;
+};
+
+Turn TurnOf(double degrees) {
     // Whole turns go first, in degrees, where the remainder is exact: a large
     // angle in radians would keep few of its digits below a turn.
-    const double radians = std::fmod(placement.rotationDegrees, 360.0) * (std::numbers::pi / 180.0);
-    const double c = PortableCos(radians);
-    const double s = PortableSin(radians);
+    const double radians = std::fmod(degrees, 360.0) * (std::numbers::pi / 180.0);
+    return {PortableCos(radians), PortableSin(radians)};
+}
+
+}  // namespace
+
+Point3 CellInsertion(const InsertPlacement& placement) {
+    const Point3 i = placement.insertion;
+    if (placement.cellX == 0.0 && placement.cellY == 0.0) return i;
+    const auto [c, s] = TurnOf(placement.rotationDegrees);
+    return {i.x + c * placement.cellX - s * placement.cellY,
+            i.y + s * placement.cellX + c * placement.cellY, i.z};
+}
+
+AffineMap InsertMap(const InsertPlacement& placement) {
+    const auto [c, s] = TurnOf(placement.rotationDegrees);
     const Point3 scale = placement.scale;
     // Rz * S, then the translation that takes the base point to the
     // insertion point (plus the rotated cell offset), all in the reference's

@@ -49,6 +49,11 @@ struct InsertPlacement {
 // the arbitrary axis matrix of the extrusion.
 AffineMap InsertMap(const InsertPlacement& placement);
 
+// Where a cell of a reference is inserted, in the reference's own plane:
+// insertion + Rz * (cellX, cellY, 0), the insertion point as it stands for
+// the first cell. The block's base point lands there.
+Point3 CellInsertion(const InsertPlacement& placement);
+
 // How far a placement may lengthen a distance, as a power of two: the
 // smallest e with 2^e at least the largest scale factor's magnitude (the
 // rotation and extrusion keep lengths); 0 for factors that are all 0 or

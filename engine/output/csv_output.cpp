@@ -150,6 +150,31 @@ CsvOutput CreateCsvStandardOutput(const std::string& name, char decimalSeparator
 
 void WatchRows(CsvOutput& output, RowObserver* observer) { output.observer_ = observer; }
 
+namespace {
+
+void AddQuoted(std::string& row, std::string_view text) {
+    row += '"';
+    for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
+        row.append(text.data(), quote + 1);
+        row += '"';
+        text.remove_prefix(quote + 1);
+    }
+    row.append(text);
+    row += '"';
+}
+
+void AddNumber(std::string& row, std::uint64_t value) {
+    char digits[20];
+    char* p = digits + sizeof digits;
+    do {
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    row.append(p, static_cast<std::size_t>(digits + sizeof digits - p));
+}
+
+}  // namespace
+
 void WriteHeaderRow(CsvOutput& output) {
     if (!output.words_ || (output.words_->legacyRows && !output.words_->byteOrderMark)) {
         output.Add(kHeaderRow, sizeof kHeaderRow - 1);
@@ -158,8 +183,14 @@ void WriteHeaderRow(CsvOutput& output) {
     const CsvOutput::Words& words = *output.words_;
     std::string row;
     if (words.byteOrderMark) row += "\xEF\xBB\xBF";
+    std::size_t attribute = 0;
     for (std::size_t i = 0; i < words.columns.size(); ++i) {
         if (i != 0) row += words.fieldSeparator;
+        if (words.columns[i] == Column::Attribute) {
+            // An attribute column is headed by its tag as the user gave it.
+            AddQuoted(row, words.attributeTags[attribute++]);
+            continue;
+        }
         row += '"';
         row += ColumnTitle(words.columns[i]);
         row += '"';
@@ -212,31 +243,6 @@ void WriteSeparatorRow(CsvOutput& output) {
     if (output.observer_ != nullptr) output.observer_->OnSeparatorRow();
 }
 
-namespace {
-
-void AddQuoted(std::string& row, std::string_view text) {
-    row += '"';
-    for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
-        row.append(text.data(), quote + 1);
-        row += '"';
-        text.remove_prefix(quote + 1);
-    }
-    row.append(text);
-    row += '"';
-}
-
-void AddNumber(std::string& row, std::uint64_t value) {
-    char digits[20];
-    char* p = digits + sizeof digits;
-    do {
-        *--p = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    row.append(p, static_cast<std::size_t>(digits + sizeof digits - p));
-}
-
-}  // namespace
-
 std::size_t CsvOutput::LayerIndex(const std::string& layer) {
     const auto [at, added] = words_->layerIndex.emplace(layer, words_->layers.size());
     if (added) {
@@ -276,6 +282,7 @@ void CsvOutput::WriteWordsRow(double X, double Y, double Z, const VertexTexts& t
     char number[kCoordinateTextRoom];
     static const EntityWords kNoEntity{};
     const EntityWords& entity = words.row.entity != nullptr ? *words.row.entity : kNoEntity;
+    std::size_t attribute = 0;
     for (std::size_t i = 0; i < words.columns.size(); ++i) {
         if (i != 0) row += words.fieldSeparator;
         switch (const Column column = words.columns[i]) {
@@ -327,6 +334,14 @@ void CsvOutput::WriteWordsRow(double X, double Y, double Z, const VertexTexts& t
                                                             decimalSeparator_, number));
                 break;
             }
+            case Column::Attribute: {
+                const std::vector<std::string>* values = words.row.attributes;
+                const std::size_t slot = attribute++;
+                AddQuoted(row, values != nullptr && slot < values->size()
+                                   ? std::string_view((*values)[slot])
+                                   : std::string_view());
+                break;
+            }
         }
     }
     row += "\r\n";
@@ -338,6 +353,7 @@ CsvOutput::Words::Words(const ConversionOptions& options)
       fieldSeparator(FieldSeparatorOf(options)),
       separatorRows(options.separatorRows),
       byteOrderMark(options.byteOrderMark),
+      attributeTags(options.attributeTags),
       legacyRows(columns == std::vector<Column>{Column::X, Column::Y, Column::Z} &&
                  fieldSeparator == ',' && separatorRows),
       filter(options) {}

@@ -73,9 +73,10 @@ class CsvOutput {
         char fieldSeparator = ',';
         bool separatorRows = true;
         bool byteOrderMark = false;
+        std::vector<std::string> attributeTags;  // of the Attribute columns, in order
         bool legacyRows = false;  // X, Y, Z with ',' and separator rows: the legacy rows
         EntityFilter filter;
-        RowWords row{nullptr, "0", {}, EntityKind::Polyline, false, false, false, {}};
+        RowWords row{nullptr, "0", {}, EntityKind::Polyline, false, false, false, {}, {}, nullptr};
         std::string rowText;
         bool inPolyline = false;  // a vertex row since the last separator row
         std::uint64_t polyline = 0, vertex = 0;

@@ -248,6 +248,20 @@ bool ReadPointData(PairCursor& cursor, PointData& point) {
     });
 }
 
+bool ReadAttributeData(PairCursor& cursor, AttributeData& attribute) {
+    bool tagRead = false, valueRead = false;
+    return ReadGroups(cursor, [&](std::int32_t code, const DxfLine& value) {
+        if (code == 2 && !tagRead) {
+            tagRead = true;
+            attribute.tag = ValueText(value);
+        } else if (code == 1 && !valueRead) {
+            valueRead = true;
+            attribute.value = ValueText(value);
+        }
+        return true;
+    });
+}
+
 bool ReadCurveData(PairCursor& cursor, CurveKind kind, CurveData& curve) {
     CurveShape& shape = curve.shape;
     shape.kind = kind;

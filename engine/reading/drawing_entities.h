@@ -56,6 +56,7 @@ bool ReadInsertData(PairCursor& cursor, InsertData& insert);
 // The spline's layer, handle and space go to words.
 bool ReadLineData(PairCursor& cursor, LineData& line);
 bool ReadPointData(PairCursor& cursor, PointData& point);
+bool ReadAttributeData(PairCursor& cursor, AttributeData& attribute);
 // kind says which of CIRCLE, ARC and ELLIPSE is read.
 bool ReadCurveData(PairCursor& cursor, CurveKind kind, CurveData& curve);
 // text.mtext says which of TEXT and MTEXT is read.

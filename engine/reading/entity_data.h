@@ -121,6 +121,17 @@ struct InsertData {
     std::int32_t columns = 1, rows = 1;
     double columnSpacing = 0.0, rowSpacing = 0.0;
     EntityWords words;
+    // The ATTRIBs after it: whether any came, and the values of the run's
+    // attribute tags, one per tag in order (decoded; empty where none of
+    // that tag came). Other tags are not kept.
+    bool attributed = false;
+    std::vector<std::string> attributes;
+};
+
+// An ATTRIB: its tag (group 2) and value (group 1), the first of each, as
+// the drawing's bytes.
+struct AttributeData {
+    std::string tag, value;
 };
 
 // A LINE: its two ends, in world coordinates.

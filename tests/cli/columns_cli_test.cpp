@@ -130,6 +130,8 @@ TEST(ColumnsCli, UsageErrors) {
         {{"--columns="}, "--columns needs one of x, y, z, entity, polyline or vertex; " + kColumns},
         {{"--columns=layer,handle"},
          "--columns needs one of x, y, z, entity, polyline or vertex; " + kColumns},
+        {{"--columns=x,attr: "},
+         "--columns: attr: names no attribute; write its tag after attr:, as in attr:PNT"},
         {{"--field-separator=|"}, "--field-separator takes , or ; or tab"},
         {{"--field-separator=,", "--decimal-separator=,"},
          "--field-separator and --decimal-separator cannot both be ,"},
