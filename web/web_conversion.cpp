@@ -57,6 +57,7 @@ struct PageOptions {
     bool points = false;        // POINT entities as polylines of one vertex
     double curveTolerance = 0;  // CIRCLE, ARC and ELLIPSE entities as points when above 0
     bool texts = false;         // TEXT and MTEXT entities as polylines of one vertex
+    bool inserts = false;       // block references as polylines of one vertex
 };
 
 // What the page is told. A new field is a member here, a field in the
@@ -107,6 +108,10 @@ struct PageReport {
     double pointEntities = 0;  // POINT entities written ("points" are the preview's)
     double curves = 0;
     double unreadableCurves = 0;
+    // Block references written as points, and those with attributes left
+    // out for want of the option.
+    double inserts = 0;
+    double attributedReferencesSkipped = 0;
 };
 
 // Keeps X and Y of the rows for the preview, a NaN pair after each polyline,
@@ -186,6 +191,8 @@ PageReport PageReportOf(const vernolak::ConversionReport& report) {
     page.pointEntities = static_cast<double>(report.points);
     page.curves = static_cast<double>(report.curves);
     page.unreadableCurves = static_cast<double>(report.unreadableCurves);
+    page.inserts = static_cast<double>(report.inserts);
+    page.attributedReferencesSkipped = static_cast<double>(report.attributedReferencesSkipped);
     page.codePage = vernolak::CodePageName(report.codePage);
     page.undecodableTexts = static_cast<double>(report.decoding.undecodable);
     page.missingBlocks = ArrayOf(report.missingBlocks);
@@ -257,8 +264,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void VernolakConvert() {
     options.countLayers = true;
     if (!asked.columns.empty()) {
         std::string offending;
-        if (vernolak::ParseColumnList(asked.columns, options.columns, offending) !=
-            vernolak::ColumnListFault::None) {
+        if (vernolak::ParseColumnList(asked.columns, options.columns, options.attributeTags,
+                                      offending) != vernolak::ColumnListFault::None) {
             PageReport page = PageReportOf(vernolak::ConversionReport());
             page.failedStep = "bad-columns";
             page.badColumns = offending;
@@ -278,6 +285,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void VernolakConvert() {
     options.points = asked.points;
     options.curveTolerance = asked.curveTolerance > 0 ? asked.curveTolerance : 0.0;
     options.texts = asked.texts;
+    options.inserts = asked.inserts;
     const vernolak::ConversionReport report =
         vernolak::ConvertDxfToCsvWithReport("drawing.dxf", "drawing", options);
     PageReport page = PageReportOf(report);
@@ -341,7 +349,8 @@ EMSCRIPTEN_BINDINGS(vernolak_page) {
         .field("lines", &PageOptions::lines)
         .field("points", &PageOptions::points)
         .field("curveTolerance", &PageOptions::curveTolerance)
-        .field("texts", &PageOptions::texts);
+        .field("texts", &PageOptions::texts)
+        .field("inserts", &PageOptions::inserts);
     emscripten::value_object<PageReport>("PageReport")
         .field("succeeded", &PageReport::succeeded)
         .field("failedStep", &PageReport::failedStep)
@@ -381,5 +390,7 @@ EMSCRIPTEN_BINDINGS(vernolak_page) {
         .field("lines", &PageReport::lines)
         .field("pointEntities", &PageReport::pointEntities)
         .field("curves", &PageReport::curves)
-        .field("unreadableCurves", &PageReport::unreadableCurves);
+        .field("unreadableCurves", &PageReport::unreadableCurves)
+        .field("inserts", &PageReport::inserts)
+        .field("attributedReferencesSkipped", &PageReport::attributedReferencesSkipped);
 }

@@ -39,6 +39,7 @@
         ["words-help", "wordsHelp"],
         ["kinds-legend", "kindsLegend"], ["lines-label", "linesLabel"], ["points-label", "pointsLabel"],
         ["curves-label", "curvesLabel"], ["curves-off", "curvesOff"], ["texts-label", "textsLabel"],
+        ["inserts-label", "insertsLabel"],
         ["kinds-help", "kindsHelp"],
         ["pick-label", "pickLabel"], ["drop-hint", "dropHint"], ["clear", "clearButton"],
         ["results-heading", "resultsHeading"], ["no-results", "noResults"],
@@ -294,6 +295,7 @@
             points: $("points").checked,
             curveTolerance: Number($("curves").value),
             texts: $("texts").checked,
+            inserts: $("inserts").checked,
         };
     }
 
@@ -435,7 +437,8 @@
             (job.options.lines ? texts.summaryLines(report.lines) : "") +
             (job.options.points ? texts.summaryPoints(report.pointEntities) : "") +
             (job.options.curveTolerance > 0 ? texts.summaryCurves(report.curves) : "") +
-            (job.options.texts ? texts.summaryTexts(report.texts) : "");
+            (job.options.texts ? texts.summaryTexts(report.texts) : "") +
+            (job.options.inserts ? texts.summaryInserts(report.inserts) : "");
     }
 
     // The page's status line, which screen readers read out: one message
@@ -546,6 +549,10 @@
             offer: () => texts.offerTexts, changes: { texts: true },
         },
         "texts-cut": { text: (report) => texts.warnTextsCut(report.textsCut) },
+        "attributed-references-left-out": {
+            text: (report) => texts.warnAttributedSkipped(report.attributedReferencesSkipped),
+            offer: () => texts.offerInserts, changes: { inserts: true },
+        },
         "missing-blocks": { text: (report) => texts.warnMissingBlocks(blockNames(report.missingBlocks, report.missingBlockCount)) },
         "self-containing-blocks": {
             text: (report) => texts.warnSelfContaining(blockNames(report.selfContainingBlocks, report.selfContainingBlockCount)),

@@ -9,7 +9,7 @@ var VernolakTexts = {
         heading: "VERNOLAK",
         intro: "このページは、ＤＸＦファイル内のポリライン頂点データの座標をＣＳＶファイルにします。変換はこのパソコンの中だけで行われ、図面はどこにも送られません。",
         notes: [
-            "ライトウェイトポリライン（LWPOLYLINE）、複合（ブロック）図形、円弧（ふくらみ）とスプライン、線分・点・円・円弧・楕円、文字列は、下の設定で変換できます。",
+            "ライトウェイトポリライン（LWPOLYLINE）、複合（ブロック）図形、円弧（ふくらみ）とスプライン、線分・点・円・円弧・楕円、文字列、ブロック参照の挿入点と属性値は、下の設定で変換できます。",
             "設定を使わない場合は、必要な複合（ブロック）図形を分解して、R12又はR13形式ＤＸＦとして出力したものを利用して下さい。ポリラインを分解してしまわないように注意して下さい。",
             "閉じたポリラインの場合には、最後に第１点を入れるようにしています。ポリラインが複数ある場合には、間に空行（\"\",\"\",\"\"）を入れるようにしています。",
         ],
@@ -38,9 +38,10 @@ var VernolakTexts = {
         curvesLabel: "円・円弧・楕円（CIRCLE、ARC、ELLIPSE）を点に分ける",
         curvesOff: "しない",
         textsLabel: "文字列（TEXT、MTEXT）を書き出す",
-        kindsHelp: "線分は両端の２行、点と文字列は１行のポリラインとして書き出します。円・円弧・楕円の数値は許容誤差（図面の単位）で、小さいほど点が増えます。列 cx, cy, cz には円・円弧・楕円の中心が、列 text には書式コードを除いた文字列が入ります。",
+        insertsLabel: "ブロック参照（INSERT）を挿入点で書き出す",
+        kindsHelp: "線分は両端の２行、点と文字列は１行のポリラインとして書き出します。円・円弧・楕円の数値は許容誤差（図面の単位）で、小さいほど点が増えます。列 cx, cy, cz には円・円弧・楕円の中心が、列 text には書式コードを除いた文字列が入ります。ブロック参照は挿入点の１行で、列 attr:TAG に属性 TAG の値が入ります（attr:PNT,y,x,z,attr:CODE で PNEZD 形式）。",
         wordsLegend: "CSV の列と画層",
-        columnsLabel: "列（x, y, z, layer, handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text）",
+        columnsLabel: "列（x, y, z, layer, handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text, attr:TAG）",
         fieldSeparatorLabel: "列の区切り",
         fieldSeparatorAuto: "自動（小数点がカンマなら ;）",
         fieldSeparatorTab: "タブ",
@@ -52,8 +53,8 @@ var VernolakTexts = {
         spaceBoth: "モデルとペーパーの両方",
         spaceModel: "モデル空間だけ",
         spacePaper: "ペーパー空間だけ",
-        wordsHelp: "layer は画層、handle はハンドル、entity は図形の種類、polyline はポリライン番号、vertex はポリライン内の行番号、closed は閉じていれば 1、block はブロック参照の展開で配置したブロック名、space はモデル・ペーパーの別、cx, cy, cz は円・円弧・楕円の中心、text は文字列です。パターンの * は任意の文字列、? は１文字で、A～Z の大文字と小文字は区別しません。",
-        badColumns: (name) => `列「${name}」は使えません。x, y, z, layer, handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text から各１回、x, y, z, entity, polyline, vertex のいずれかを含めて下さい`,
+        wordsHelp: "layer は画層、handle はハンドル、entity は図形の種類、polyline はポリライン番号、vertex はポリライン内の行番号、closed は閉じていれば 1、block はブロック参照の展開で配置したブロック名、space はモデル・ペーパーの別、cx, cy, cz は円・円弧・楕円の中心、text は文字列、attr:TAG はブロック参照の属性 TAG の値です。パターンの * は任意の文字列、? は１文字で、A～Z の大文字と小文字は区別しません。",
+        badColumns: (name) => `列「${name}」は使えません。x, y, z, layer, handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text, attr:TAG から各１回、x, y, z, entity, polyline, vertex のいずれかを含めて下さい`,
         layersHeading: (count) => `画層 ${count.toLocaleString("ja")} 個`,
         layerLine: (name, polylines, rows) =>
             `${name}（ポリライン ${polylines.toLocaleString("ja")} 本、${rows.toLocaleString("ja")} 行）`,
@@ -88,6 +89,7 @@ var VernolakTexts = {
         summaryPoints: (count) => `、点 ${count.toLocaleString("ja")} 個`,
         summaryCurves: (count) => `、円・円弧・楕円 ${count.toLocaleString("ja")} 個`,
         summaryTexts: (count) => `、文字列 ${count.toLocaleString("ja")} 個`,
+        summaryInserts: (count) => `、点として書いたブロック参照 ${count.toLocaleString("ja")} 個`,
         optionsUsed: (options) =>
             `小数点「${options.decimalSeparator}」、行末 ${options.lineEndsAny ? "CR LF・CR・LF" : "CR LF・CR"}` +
             (options.lightweightPolylines ? "、ライトウェイトポリラインも変換" : "") +
@@ -99,6 +101,7 @@ var VernolakTexts = {
             (options.points ? "、点も変換" : "") +
             (options.curveTolerance > 0 ? `、円・円弧・楕円 ${options.curveTolerance}` : "") +
             (options.texts ? "、文字列も変換" : "") +
+            (options.inserts ? "、ブロック参照を点として変換" : "") +
             (options.encoding ? `、文字コード ${options.encoding}` : "") +
             (options.columns && options.columns !== "x,y,z" ? `、列 ${options.columns}` : "") +
             (options.fieldSeparator ? `、列の区切り「${options.fieldSeparator === "\t" ? "タブ" : options.fieldSeparator}」` : "") +
@@ -130,6 +133,9 @@ var VernolakTexts = {
         offerCurves: (tolerance) => `円・円弧・楕円も変換し直す（許容誤差 ${tolerance}）`,
         warnTextsSkipped: (count) => `文字列（TEXT、MTEXT）${count.toLocaleString("ja")} 個は変換していません。`,
         offerTexts: "文字列も変換し直す",
+        warnAttributedSkipped: (count) =>
+            `属性付きのブロック参照（ATTRIB 付きの INSERT）${count.toLocaleString("ja")} 個は変換していません。点として変換すると、列 attr:TAG に属性値を書き出せます。`,
+        offerInserts: "ブロック参照も点として変換し直す",
         warnTextsCut: (count) =>
             `文字列 ${count.toLocaleString("ja")} 個は長すぎるため、列 text にはその一部だけを書き出しました。`,
         warnUnreadableCurves: (count) =>
@@ -163,7 +169,7 @@ var VernolakTexts = {
         heading: "VERNOLAK",
         intro: "This page writes the coordinates of the polyline vertices of DXF drawings into CSV files. It converts on this computer only: no drawing is sent anywhere.",
         notes: [
-            "Lightweight polylines (LWPOLYLINE), block references, arcs (bulges), splines, lines, points, circles, arcs, ellipses and texts convert with the options below.",
+            "Lightweight polylines (LWPOLYLINE), block references, arcs (bulges), splines, lines, points, circles, arcs, ellipses, texts, and block references as points with their attribute values convert with the options below.",
             "Without them, explode the blocks that matter and save the drawing as R12 or R13 DXF first; take care not to explode the polylines themselves.",
             "A closed polyline ends with its first vertex again; a row of empty fields (\"\",\"\",\"\") follows every polyline.",
         ],
@@ -192,9 +198,10 @@ var VernolakTexts = {
         curvesLabel: "Points on circles, arcs and ellipses (CIRCLE, ARC, ELLIPSE)",
         curvesOff: "off",
         textsLabel: "Convert texts (TEXT, MTEXT)",
-        kindsHelp: "A line is written as a polyline of its two ends, a point or a text as a polyline of one row. The numbers for circles, arcs and ellipses are tolerances in drawing units: the smaller, the more points. The columns cx, cy, cz give the centre of a circle, arc or ellipse; the column text a text's string without its formatting codes.",
+        insertsLabel: "Convert block references (INSERT) as their insertion points",
+        kindsHelp: "A line is written as a polyline of its two ends, a point or a text as a polyline of one row. The numbers for circles, arcs and ellipses are tolerances in drawing units: the smaller, the more points. The columns cx, cy, cz give the centre of a circle, arc or ellipse; the column text a text's string without its formatting codes. A block reference is one row at its insertion point, the value of its attribute TAG in the column attr:TAG (attr:PNT,y,x,z,attr:CODE gives PNEZD).",
         wordsLegend: "The CSV's columns and layers",
-        columnsLabel: "Columns (x, y, z, layer, handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text)",
+        columnsLabel: "Columns (x, y, z, layer, handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text, attr:TAG)",
         fieldSeparatorLabel: "Field separator",
         fieldSeparatorAuto: "automatic (; when the decimal separator is a comma)",
         fieldSeparatorTab: "tab",
@@ -206,8 +213,8 @@ var VernolakTexts = {
         spaceBoth: "model and paper",
         spaceModel: "model space only",
         spacePaper: "paper space only",
-        wordsHelp: "layer: the entity's layer; handle: its handle; entity: its kind; polyline: the polyline's number; vertex: the row's place in its polyline; closed: 1 when closed; block: the blocks that place it when references are expanded; space: model or paper; cx, cy, cz: the centre of a circle, arc or ellipse; text: a text's string. In patterns * is any run of characters and ? one character; A to Z match in either case.",
-        badColumns: (name) => `the column "${name}" cannot be used: name columns from x, y, z, layer, handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text, each once, with one of x, y, z, entity, polyline, vertex`,
+        wordsHelp: "layer: the entity's layer; handle: its handle; entity: its kind; polyline: the polyline's number; vertex: the row's place in its polyline; closed: 1 when closed; block: the blocks that place it when references are expanded; space: model or paper; cx, cy, cz: the centre of a circle, arc or ellipse; text: a text's string; attr:TAG: the value of a block reference's attribute TAG. In patterns * is any run of characters and ? one character; A to Z match in either case.",
+        badColumns: (name) => `the column "${name}" cannot be used: name columns from x, y, z, layer, handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text, attr:TAG, each once, with one of x, y, z, entity, polyline, vertex`,
         layersHeading: (count) => countOf(count, "layer", "layers"),
         layerLine: (name, polylines, rows) =>
             `${name} (${countOf(polylines, "polyline", "polylines")}, ${countOf(rows, "row", "rows")})`,
@@ -242,6 +249,7 @@ var VernolakTexts = {
         summaryPoints: (count) => `, ${countOf(count, "point", "points")}`,
         summaryCurves: (count) => `, ${countOf(count, "circle, arc or ellipse", "circles, arcs and ellipses")}`,
         summaryTexts: (count) => `, ${countOf(count, "text", "texts")}`,
+        summaryInserts: (count) => `, ${countOf(count, "block reference as a point", "block references as points")}`,
         optionsUsed: (options) =>
             `decimal separator "${options.decimalSeparator}", line ends ${options.lineEndsAny ? "CR LF, CR and LF" : "CR LF and CR"}` +
             (options.lightweightPolylines ? ", lightweight polylines converted" : "") +
@@ -253,6 +261,7 @@ var VernolakTexts = {
             (options.points ? ", points converted" : "") +
             (options.curveTolerance > 0 ? `, circles, arcs and ellipses ${options.curveTolerance}` : "") +
             (options.texts ? ", texts converted" : "") +
+            (options.inserts ? ", block references as points" : "") +
             (options.encoding ? `, code page ${options.encoding}` : "") +
             (options.columns && options.columns !== "x,y,z" ? `, columns ${options.columns}` : "") +
             (options.fieldSeparator ? `, field separator "${options.fieldSeparator === "\t" ? "tab" : options.fieldSeparator}"` : "") +
@@ -289,6 +298,9 @@ var VernolakTexts = {
         warnTextsSkipped: (count) =>
             `${countOf(count, "text (TEXT, MTEXT) was", "texts (TEXT, MTEXT) were")} not converted.`,
         offerTexts: "Convert again with texts",
+        warnAttributedSkipped: (count) =>
+            `${countOf(count, "block reference with attributes (INSERT with ATTRIB) was", "block references with attributes (INSERT with ATTRIB) were")} not converted; as points, the columns attr:TAG give their attribute values.`,
+        offerInserts: "Convert again with block references as points",
         warnTextsCut: (count) =>
             `${countOf(count, "text is", "texts are")} too long: the column text holds what was kept of ${count === 1 ? "it" : "them"}.`,
         warnUnreadableCurves: (count) =>

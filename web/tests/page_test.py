@@ -20,7 +20,7 @@ GROUP is one of:
                  world coordinates, arcs, splines): real drawings in a few
                  option combinations, the offers, the block warnings and
                  the row limit
-  kinds          lines, points, circles, arcs, ellipses and texts: the controls
+  kinds          lines, points, circles, arcs, ellipses, texts and references: the controls
                  and the offers of the kinds left out
   main           the main paths, for every browser: a real drawing, a zip,
                  the offers, both languages, the status line, the focus,
@@ -140,18 +140,19 @@ class Browser:
             }
         """, blocks, world, arcs, splines)
 
-    def set_kinds_options(self, lines=False, points=False, curves="0", texts=False):
+    def set_kinds_options(self, lines=False, points=False, curves="0", texts=False, inserts=False):
         """The controls of the entities beyond polylines; curves is the value
         of its choice ("0" is off)."""
         self.run("""
-            const [lines, points, curves, texts] = arguments;
+            const [lines, points, curves, texts, inserts] = arguments;
             document.getElementById("lines").checked = lines;
             document.getElementById("points").checked = points;
             document.getElementById("texts").checked = texts;
+            document.getElementById("inserts").checked = inserts;
             const select = document.getElementById("curves");
             if (![...select.options].some((o) => o.value === curves)) throw new Error("curves has no " + curves);
             select.value = curves;
-        """, lines, points, curves, texts)
+        """, lines, points, curves, texts, inserts)
 
     def set_words_options(self, columns="x,y,z", field_separator="", no_separator_rows=False, bom=False,
                           layers="", exclude_layers="", space=""):
@@ -862,17 +863,20 @@ def test_words(browser, reference, args, failures):
     print(f"a repeated column: {results[0]['status']}", flush=True)
 
 
-def kinds_arguments(lines=False, points=False, curves="0", texts=False):
+def kinds_arguments(lines=False, points=False, curves="0", texts=False, inserts=False):
     """The converter's options for the page's controls of the entities
     beyond polylines."""
     return (["--lines"] if lines else []) + (["--points"] if points else []) + \
-        ([f"--curves={curves}"] if curves != "0" else []) + (["--texts"] if texts else [])
+        ([f"--curves={curves}"] if curves != "0" else []) + (["--texts"] if texts else []) + \
+        (["--inserts"] if inserts else [])
 
 
 # Every kind beyond polylines once, a circle seen from below (its extrusion
 # direction reversed) and one of no radius, an MTEXT with formatting codes
-# in two chunks, and a polyline among them.
-KINDS = crlf("0\nSECTION\n2\nENTITIES\n"
+# in two chunks, a survey point's block reference with its attributes, and a
+# polyline among them.
+KINDS = crlf("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nSURVEY\n70\n2\n10\n0\n20\n0\n30\n0\n0\nENDBLK\n0\nENDSEC\n"
+             "0\nSECTION\n2\nENTITIES\n"
              "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n5\n31\n1\n"
              "0\nCIRCLE\n8\n0\n10\n5\n20\n5\n30\n0\n40\n2\n"
              "0\nPOLYLINE\n70\n1\n0\nVERTEX\n10\n1\n20\n2\n30\n0\n0\nVERTEX\n10\n3\n20\n4\n30\n0\n0\nSEQEND\n"
@@ -883,6 +887,9 @@ KINDS = crlf("0\nSECTION\n2\nENTITIES\n"
              "0\nCIRCLE\n8\n0\n10\n9\n20\n9\n30\n0\n40\n0\n"
              "0\nTEXT\n8\n0\n10\n2\n20\n3\n30\n0\n40\n1\n1\nP-12 %%c5\n"
              "0\nMTEXT\n8\n0\n10\n4\n20\n6\n30\n0\n40\n1\n3\n{\\fArial|b1;Spot}\\P\n1\nheight, 12.5\n"
+             "0\nINSERT\n8\n0\n66\n1\n2\nSURVEY\n10\n100\n20\n200\n30\n5\n"
+             "0\nATTRIB\n8\n0\n10\n100\n20\n200\n30\n5\n40\n1\n1\n17\n2\nPNT\n70\n0\n"
+             "0\nATTRIB\n8\n0\n10\n100\n20\n200\n30\n5\n40\n1\n1\nTREE\n2\ncode\n70\n0\n0\nSEQEND\n"
              "0\nENDSEC\n0\nEOF\n")
 
 # Real drawings with lines, circles, arcs, an ellipse and points, in
@@ -902,8 +909,8 @@ def test_kinds(browser, reference, args, failures):
     failures.check(len(drawings) == len(KINDS_DRAWINGS) + 1, f"only {len(drawings) - 1} of the drawings found")
     browser.open(args.page)
     combinations = [
-        (dict(lines=True, points=True, curves="0.01", texts=True), dict(columns="entity,x,y,z,cx,cy,cz,closed,text"),
-         True),
+        (dict(lines=True, points=True, curves="0.01", texts=True, inserts=True),
+         dict(columns="entity,x,y,z,cx,cy,cz,closed,text,attr:PNT,attr:CODE"), True),
         (dict(points=True, curves="0.1"), dict(), False),
         (dict(lines=True, curves="0.001", texts=True), dict(columns="text,cx,cy,vertex", no_separator_rows=True), True),
     ]
@@ -932,30 +939,31 @@ def test_kinds(browser, reference, args, failures):
     browser.set_words_options()
     results = browser.convert([kinds])
     texts = browser.run("""return [...document.querySelectorAll(".warnings li")].map((w) => w.textContent)""")
-    failures.check(results[0]["warnings"] == ["lines-left-out", "curves-left-out", "points-left-out",
-                                              "texts-left-out"] and
-                   "1 line (LINE)" in texts[0] and "5 circles, arcs and ellipses" in texts[1] and
-                   "1 point (POINT)" in texts[2] and "2 texts (TEXT, MTEXT)" in texts[3],
-                   f"the kinds left out: {results}, {texts}")
-    offers = [("lines-left-out", ["--lines"]), ("curves-left-out", ["--lines", "--curves=0.01"]),
-              ("points-left-out", ["--lines", "--curves=0.01", "--points"]),
-              ("texts-left-out", ["--lines", "--curves=0.01", "--points", "--texts"])]
+    failures.check(results[0]["warnings"] == ["attributed-references-left-out", "lines-left-out", "curves-left-out",
+                                              "points-left-out", "texts-left-out"] and
+                   "1 block reference with attributes" in texts[0] and "1 line (LINE)" in texts[1] and
+                   "5 circles, arcs and ellipses" in texts[2] and "1 point (POINT)" in texts[3] and
+                   "2 texts (TEXT, MTEXT)" in texts[4], f"the kinds left out: {results}, {texts}")
+    offers = [("attributed-references-left-out", ["--inserts"]), ("lines-left-out", ["--inserts", "--lines"]),
+              ("curves-left-out", ["--inserts", "--lines", "--curves=0.01"]),
+              ("points-left-out", ["--inserts", "--lines", "--curves=0.01", "--points"]),
+              ("texts-left-out", ["--inserts", "--lines", "--curves=0.01", "--points", "--texts"])]
     for number, (warning, extra) in enumerate(offers, start=1):
         browser.click(f'li.result:nth-child({number}) .warnings li[data-warning="{warning}"] button.offer')
         results = browser.wait_settled(number + 1)
         saved = browser.save_links(f"li.result:nth-child({number + 1}) a.download")
         expected = reference.convert(kinds, ".", "any", True, extra)
-        left = (["unreadable-curves"] if number >= 2 else []) + [w for w, _ in offers[number:]]
+        left = (["unreadable-curves"] if number >= 3 else []) + [w for w, _ in offers[number:]]
         failures.check(expected is not None and saved.get("kinds.csv") == expected and
                        results[number]["warnings"] == left,
                        f"the {warning} offer does not give the converter's CSV with {extra}: {results}")
         print(f"offer {warning}: the converter's CSV with {' '.join(extra)}, warnings left {left}", flush=True)
     status = results[-1]["status"]
     failures.check("1 line" in status and "1 point" in status and "4 circles, arcs and ellipses" in status and
-                   "2 texts" in status,
+                   "2 texts" in status and "1 block reference as a point" in status,
                    f"the summary of every kind: {status}")
     browser.set_language("ja")
-    texts = browser.run("""return [...document.querySelectorAll("li.result:nth-child(5) .warnings li")]
+    texts = browser.run("""return [...document.querySelectorAll("li.result:nth-child(6) .warnings li")]
         .map((w) => w.textContent)""")
     failures.check(len(texts) == 1 and "円・円弧・楕円 1 個は曲線にならない" in texts[0],
                    f"the curve that makes none, in Japanese: {texts}")
