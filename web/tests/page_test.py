@@ -730,10 +730,14 @@ def test_cad(browser, reference, args, failures):
 
     # The offers: block references and splines left out, converted again.
     browser.set_cad_options()
-    # The second drawing holds lines too, told before and after.
-    offers = [("ezdxf-multi_insert_with_attribs.dxf", "block-references-left-out", ["--blocks"], []),
-              ("dxf2gcode-J_test-dxflib3.dxf", "splines-left-out", ["--splines=0.01"], ["lines-left-out"])]
-    for name, warning, extra, others in offers:
+    # The first drawing's references carry attributes (told until they are
+    # expanded), and the second one holds lines: the other warnings before
+    # and after the offer.
+    offers = [("ezdxf-multi_insert_with_attribs.dxf", "block-references-left-out", ["--blocks"],
+               ["attributed-references-left-out"], []),
+              ("dxf2gcode-J_test-dxflib3.dxf", "splines-left-out", ["--splines=0.01"], ["lines-left-out"],
+               ["lines-left-out"])]
+    for name, warning, extra, others, after in offers:
         browser.clear()
         results = browser.convert([corpus / name])
         failures.check(results[0]["warnings"] == [warning] + others, f"{name}: warnings {results[0]['warnings']}")
@@ -741,7 +745,7 @@ def test_cad(browser, reference, args, failures):
         results = browser.wait_settled(2)
         saved = browser.save_links("li.result:nth-child(2) a.download")
         expected = reference.convert(corpus / name, ".", "any", True, extra)
-        failures.check(results[1]["warnings"] == others and expected and saved.get(csv_name(corpus / name)) == expected,
+        failures.check(results[1]["warnings"] == after and expected and saved.get(csv_name(corpus / name)) == expected,
                        f"{name}: the {warning} offer does not give the converter's CSV with {extra}: {results}")
         print(f"{name}: warning {warning}, its offer: the converter's CSV with {extra}", flush=True)
 
