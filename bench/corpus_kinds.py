@@ -34,6 +34,7 @@ KINDS = [
     ("CIRCLE/ARC/ELLIPSE", ["--curves=0.01"]),
     ("TEXT/MTEXT", ["--texts"]),
     ("INSERT", ["--inserts"]),
+    ("all five", ["--lines", "--points", "--curves=0.01", "--texts", "--inserts"]),
 ]
 
 
