@@ -364,19 +364,19 @@ constexpr Entry kEntries[] = {
      "--max-rows には1から18446744073709551615までの整数を指定して下さい"},
     {Text::ColumnsUnknown,
      "--columns: no column is named {0}; the columns are x, y, z, layer, handle, entity, polyline, "
-     "vertex, closed, block, space, cx, cy, cz, text",
+     "vertex, closed, block, space, cx, cy, cz, text, attr:TAG",
      "--columns: {0} という列はありません。列は x, y, z, layer, handle, entity, polyline, vertex, "
-     "closed, block, space, cx, cy, cz, text です"},
+     "closed, block, space, cx, cy, cz, text, attr:TAG です"},
     {Text::ColumnsRepeated,
      "--columns: {0} is named twice; each column may be named once: x, y, z, layer, handle, "
-     "entity, polyline, vertex, closed, block, space, cx, cy, cz, text",
+     "entity, polyline, vertex, closed, block, space, cx, cy, cz, text, attr:TAG",
      "--columns: {0} が2回指定されています。各列は1回だけ指定できます。列は x, y, z, layer, "
-     "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text です"},
+     "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text, attr:TAG です"},
     {Text::ColumnsNoRowColumn,
      "--columns needs one of x, y, z, entity, polyline or vertex; the columns are x, y, z, layer, "
-     "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text",
+     "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text, attr:TAG",
      "--columns には x、y、z、entity、polyline、vertex のいずれかが必要です。列は x, y, z, layer, "
-     "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text です"},
+     "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text, attr:TAG です"},
     {Text::ColumnsEmptyAttributeTag,
      "--columns: {0} names no attribute; write its tag after attr:, as in attr:PNT",
      "--columns: {0} には属性のタグがありません。attr:PNT のように attr: の後にタグを書いて下さい"},

@@ -117,7 +117,7 @@ TEST(ColumnsCli, UsageErrors) {
     TempFolder folder;
     const std::string kColumns =
         "the columns are x, y, z, layer, handle, entity, polyline, vertex, closed, block, space, "
-        "cx, cy, cz, text";
+        "cx, cy, cz, text, attr:TAG";
     const struct {
         std::vector<std::string> arguments;
         std::string message;
@@ -126,7 +126,7 @@ TEST(ColumnsCli, UsageErrors) {
         {{"--columns=x,,y"}, "--columns: no column is named ; " + kColumns},
         {{"--columns=x,layer,X"},
          "--columns: X is named twice; each column may be named once: x, y, z, layer, "
-         "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text"},
+         "handle, entity, polyline, vertex, closed, block, space, cx, cy, cz, text, attr:TAG"},
         {{"--columns="}, "--columns needs one of x, y, z, entity, polyline or vertex; " + kColumns},
         {{"--columns=layer,handle"},
          "--columns needs one of x, y, z, entity, polyline or vertex; " + kColumns},
