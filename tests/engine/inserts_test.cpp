@@ -150,7 +150,13 @@ TEST(ReferenceRows, ValuesInTheDrawingsCodePageAndManyTagsInBoundedMemory) {
     const std::string header =
         "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_1252\n0\nENDSEC\n";
     std::string attributes;
-    for (int i = 0; i < 5000; ++i) attributes += Attrib("T" + std::to_string(i), "v");
+    for (int i = 0; i < 5000; ++i) {
+        // Appended rather than "T" + to_string(i): GCC 12 at -O3 warns of an
+        // overlapping copy in that operator+ (a false -Wrestrict).
+        std::string tag(1, 'T');
+        tag += std::to_string(i);
+        attributes += Attrib(tag, "v");
+    }
     const std::string entities = Insert("P") + attributes + Attrib("CAF\xC9", "caf\xE9") +
                                  Attrib("T4999", "again") + kSeqend;
     ConversionOptions options = Inserts("attr:t4999,attr:caf\xC3\x89,x");
