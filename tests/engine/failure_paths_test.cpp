@@ -91,32 +91,62 @@ class StopAfterRows final : public RowObserver {
     std::uint64_t seen_ = 0;
 };
 
-// One bulge whose arc is written as some ten million points, and a spline
-// of as many: no read comes between them, and the stop is heeded all the
-// same, within a block of rows.
-TEST(FailurePaths, AStopReachesTheLongestArcAndSpline) {
-    TempFolder folder;
-    WriteBytes(
-        folder / "in.dxf",
-        Crlf("0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n0\nVERTEX\n10\n0\n20\n0\n42\n1\n"
-             "0\nVERTEX\n10\n2\n20\n0\n0\nSEQEND\n0\nSPLINE\n71\n3\n72\n8\n"
-             "40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n73\n4\n"
-             "10\n0\n20\n0\n10\n1\n20\n2\n10\n2\n20\n-2\n10\n3\n20\n0\n0\nENDSEC\n0\nEOF\n"));
-    WriteBytes(folder / "out.csv", "older\r\n");
-    for (const bool spline : {false, true}) {
-        SCOPED_TRACE(spline ? "spline" : "arc");
+// The loops that write many rows without a read between them: one bulge
+// whose arc is some ten million points, a spline and a circle of as many,
+// and a multiple reference of nine million cells, each expanded into its
+// block. The stop is heeded all the same, within a block of rows, and the
+// older CSV stays.
+TEST(FailurePaths, AStopReachesTheLongestRunsOfRows) {
+    const std::string entities = "0\nSECTION\n2\nENTITIES\n";
+    const std::string end = "0\nENDSEC\n0\nEOF\n";
+    const std::string grid =
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n0\nPOLYLINE\n"
+        "0\nVERTEX\n10\n0\n20\n0\n0\nVERTEX\n10\n1\n20\n1\n0\nSEQEND\n0\nENDBLK\n"
+        "0\nENDSEC\n" +
+        entities + "0\nINSERT\n2\nB\n10\n0\n20\n0\n70\n3000\n71\n3000\n44\n2\n45\n2\n" + end;
+    const struct {
+        const char* name;
+        std::string drawing;
+        void (*set)(ConversionOptions&);
+    } runs[] = {
+        {"arc",
+         entities +
+             "0\nPOLYLINE\n0\nVERTEX\n10\n0\n20\n0\n42\n1\n0\nVERTEX\n10\n2\n20\n0\n"
+             "0\nSEQEND\n" +
+             end,
+         [](ConversionOptions& o) { o.arcTolerance = 1e-14; }},
+        {"spline",
+         entities +
+             "0\nSPLINE\n71\n3\n72\n8\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n"
+             "40\n1\n40\n1\n73\n4\n10\n0\n20\n0\n10\n1\n20\n2\n10\n2\n20\n-2\n"
+             "10\n3\n20\n0\n" +
+             end,
+         [](ConversionOptions& o) { o.splineTolerance = 1e-15; }},
+        {"circle", entities + "0\nCIRCLE\n10\n0\n20\n0\n40\n1000\n" + end,
+         [](ConversionOptions& o) { o.curveTolerance = 1e-12; }},
+        {"multiple reference", grid,
+         [](ConversionOptions& o) {
+             o.blocks = true;
+             o.inserts = true;
+             o.maxRows = std::uint64_t{1} << 40;
+         }},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        TempFolder folder;
+        WriteBytes(folder / "in.dxf", Crlf(run.drawing));
+        WriteBytes(folder / "out.csv", "older\r\n");
         std::atomic<bool> stop{false};
-        StopAfterRows observer(stop, spline ? 2000 : 1000);
+        StopAfterRows observer(stop, 2000);
         ConversionOptions options;
-        options.arcTolerance = spline ? 0.0 : 1e-14;
-        options.splineTolerance = spline ? 1e-15 : 0.0;
+        run.set(options);
         options.outputBlockSize = kLargeOutputBlockSize;
         options.cancelRequested = &stop;
         options.rowObserver = &observer;
         const ConversionReport report =
             ConvertDxfToCsvWithReport(folder / "in.dxf", folder / "out", options);
         EXPECT_EQ(report.failedStep, ConversionStep::Cancelled);
-        EXPECT_LT(observer.seen(), 200'000u) << "the stop waited for the curve's end";
+        EXPECT_LT(observer.seen(), 200'000u) << "the stop waited for the loop's end";
         EXPECT_EQ(ReadBytes(folder / "out.csv"), "older\r\n");
     }
 }
