@@ -174,12 +174,11 @@ void WritePointRows(ExpandedRows& rows, Point3 location, const AffineMap& placem
 }
 
 void WriteTextRows(ExpandedRows& rows, const TextData& text, const AffineMap& placement) {
-    Point3 location = text.location;
-    if (rows.options().world && !text.mtext) {
-        location = Apply(ArbitraryAxisMap(text.extrusion), location);
-    }
-    rows.WriteVertex(Apply(placement, location));
-    rows.WriteSeparator();
+    // An MTEXT's point is in world coordinates already.
+    const bool toWorld = rows.options().world && !text.mtext;
+    WritePointRows(rows,
+                   toWorld ? Apply(ArbitraryAxisMap(text.extrusion), text.location) : text.location,
+                   placement);
 }
 
 std::uint64_t ReferenceRowCount(std::int32_t columns, std::int32_t rows) {

@@ -137,7 +137,7 @@ void WritePointRows(ExpandedRows& rows, Point3 location, const AffineMap& placem
 // The rows of a TEXT or MTEXT: its first alignment point (a TEXT's from its
 // own coordinate system to world coordinates with the world option) through
 // placement, then the separator row (rows already reserved).
-inline constexpr std::uint64_t kTextRows = 2;
+inline constexpr std::uint64_t kTextRows = kPointRows;
 void WriteTextRows(ExpandedRows& rows, const TextData& text, const AffineMap& placement);
 
 // The rows of a block reference: for each cell, rows outer and columns

@@ -523,6 +523,20 @@ def csv_name(path):
 
 
 # --- groups -----------------------------------------------------------------------------
+def check_as_converter(browser, reference, drawings, extra, failures):
+    """Converts the drawings with the page's options as they stand and checks
+    that each CSV is the converter's with extra (decimal point, any line
+    ends, lightweight polylines)."""
+    results = browser.convert(drawings)
+    saved = browser.save_links("li.result a.download")
+    mismatches = [d.name for d in drawings
+                  if saved.get(csv_name(d)) != reference.convert(d, ".", "any", True, extra)]
+    failures.check(all(r["state"] == "done" for r in results) and not mismatches,
+                   f"{extra}: the page's CSV differs for {mismatches}: {results}")
+    print(f"{' '.join(extra)}: {len(drawings) - len(mismatches)} of {len(drawings)} drawings give the "
+          "converter's CSV", flush=True)
+
+
 def test_conversions(browser, reference, args, failures):
     drawings = drawings_of(args.fixtures, args.corpus)
     failures.check(len(drawings) >= 9, f"only {len(drawings)} drawings found")
@@ -719,14 +733,7 @@ def test_cad(browser, reference, args, failures):
         browser.clear()
         browser.set_options(".", "any", True)
         browser.set_cad_options(blocks, world, arcs, splines)
-        results = browser.convert(drawings)
-        saved = browser.save_links("li.result a.download")
-        mismatches = [d.name for d in drawings
-                      if saved.get(csv_name(d)) != reference.convert(d, ".", "any", True, extra)]
-        failures.check(all(r["state"] == "done" for r in results) and not mismatches,
-                       f"{extra}: the page's CSV differs for {mismatches}: {results}")
-        print(f"{' '.join(extra)}: {len(drawings) - len(mismatches)} of {len(drawings)} drawings give the "
-              "converter's CSV", flush=True)
+        check_as_converter(browser, reference, drawings, extra, failures)
 
     # The offers: block references and splines left out, converted again.
     browser.set_cad_options()
@@ -823,14 +830,7 @@ def test_words(browser, reference, args, failures):
         browser.set_options(".", "any", True)
         browser.set_cad_options(blocks=True)
         browser.set_words_options(**words)
-        results = browser.convert(drawings)
-        saved = browser.save_links("li.result a.download")
-        mismatches = [d.name for d in drawings
-                      if saved.get(csv_name(d)) != reference.convert(d, ".", "any", True, extra)]
-        failures.check(all(r["state"] == "done" for r in results) and not mismatches,
-                       f"{extra}: the page's CSV differs for {mismatches}: {results}")
-        print(f"{' '.join(extra)}: {len(drawings) - len(mismatches)} of {len(drawings)} drawings give the "
-              "converter's CSV", flush=True)
+        check_as_converter(browser, reference, drawings, extra, failures)
 
     # The layers of a drawing on its card, with the converter's counts;
     # converting again with some of them is the converter's --layers.
@@ -925,14 +925,7 @@ def test_kinds(browser, reference, args, failures):
         browser.set_cad_options(blocks=blocks)
         browser.set_kinds_options(**kind_options)
         browser.set_words_options(**words)
-        results = browser.convert(drawings)
-        saved = browser.save_links("li.result a.download")
-        mismatches = [d.name for d in drawings
-                      if saved.get(csv_name(d)) != reference.convert(d, ".", "any", True, extra)]
-        failures.check(all(r["state"] == "done" for r in results) and not mismatches,
-                       f"{extra}: the page's CSV differs for {mismatches}: {results}")
-        print(f"{' '.join(extra)}: {len(drawings) - len(mismatches)} of {len(drawings)} drawings give the "
-              "converter's CSV", flush=True)
+        check_as_converter(browser, reference, drawings, extra, failures)
 
     # The kinds left out, each told with its count and offered: each offer
     # taken on the result that the one before made, so that the last one
