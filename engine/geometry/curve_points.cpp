@@ -80,8 +80,10 @@ CurvePoints::CurvePoints(const CurveShape& shape, double tolerance) : shape_(sha
             end_ = shape.endParameter;
             sweep_ = sweep;
             // A sweep within a few units in the last place of a whole turn
-            // is the whole ellipse.
-            closed_ = kTurn - sweep_ <= 1e-12;
+            // is the whole ellipse, on either side of it: 2 pi as written
+            // with 15 digits (6.28318530717959) lies just past a turn and
+            // leaves a sweep of almost nothing.
+            closed_ = kTurn - sweep_ <= 1e-12 || sweep_ <= 1e-12;
             if (closed_) sweep_ = kTurn;
             break;
         }

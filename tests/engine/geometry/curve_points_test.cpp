@@ -115,6 +115,9 @@ TEST(CurvePoints, EllipsesKeepTheirChordsWithinTheTolerance) {
         {1.0, 0.0, 2.0 * kPi, 0.1, true},
         {0.05, 1.0, 2.5, 0.001, false},
         {0.3, 5.0, 1.0, 0.02, false},  // across parameter 0
+        // 2 pi as CAD programs write it, a hair past a whole turn.
+        {0.6, 0.0, 6.28318530717959, 0.01, true},
+        {0.6, 1.0, 1.0 + 6.28318530717959, 0.01, true},
     };
     for (const Case& c : cases) {
         const CurveShape shape = Ellipse(c.ratio, c.start, c.end);
